@@ -1,0 +1,2 @@
+// kelvarn: the window without arguments, a headless command otherwise.
+int main() { return 0; }
