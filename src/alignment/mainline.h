@@ -44,6 +44,11 @@ struct PiRow {
          curve_end_x = 0, curve_end_y = 0;
   double arc_start_bearing = 0, curve_mid_bearing = 0, arc_end_bearing = 0;
   int turn_right = 0;
+
+  // Origins (points of infinite radius) of the entry and exit spirals' full
+  // clothoids, fixed by the build so that a query sums two series, not four.
+  double spiral_origin_in_x = 0, spiral_origin_in_y = 0;
+  double spiral_origin_out_x = 0, spiral_origin_out_y = 0;
 };
 
 // The main-line table: PI 1 is the route's start, PI N its end.
@@ -79,10 +84,11 @@ struct CurveElements {
 CurveElements zx_curve_elements(double R, double Rs1, double Rs2, double Ls1, double Ls2,
                                 double deflection, double azimuth_in, double azimuth_out);
 
-// Tangent lengths of an asymmetric spiral curve of total turn alpha:
+// Tangent lengths of an asymmetric spiral curve that turns through `turn`
+// (the magnitude of the imaginary deflection, more than pi at a switchback):
 // T1 = (R + p2 - (R + p1) cos a) / sin a + q1, T2 its mirror.
-double zx_tangent_in(double R, double p1, double p2, double q1, double alpha);
-double zx_tangent_out(double R, double p1, double p2, double q2, double alpha);
+double zx_tangent_in(double R, double p1, double p2, double q1, double turn);
+double zx_tangent_out(double R, double p1, double p2, double q2, double turn);
 
 // Intersection of the line through points 1 and 2 with the line through
 // points 3 and 4; a ComputeError for parallel lines.

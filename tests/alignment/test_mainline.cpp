@@ -1,0 +1,258 @@
+// Main-line alignment: reading the PI file, building the curve table and
+// answering station queries, against the worked example's own numbers.
+#include "alignment/mainline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/failure.h"
+
+namespace {
+
+using kelvarn::decode_text;
+using namespace kelvarn::alignment;
+
+constexpr const char* kExample =
+    "Bridge route\n1000.000\n"
+    "JD0\n3000.000 5000.000 0 0 0\n"
+    "JD1\n3200.000 5150.000 300 60 60\n"
+    "JD2\n3350.000 5500.000 250 50 40 600 0\n"
+    "JD3\n3300.000 5800.000 0 0 0\n";
+
+MainlineTable built(const std::string& text) {
+  MainlineTable t = zx_read_alignment(decode_text("route.jdx", text));
+  zx_build_alignment(t);
+  return t;
+}
+
+double deg(double rad) { return rad_to_deg(rad); }
+
+TEST(MainlineBuild, WorkedExampleCurves) {
+  const MainlineTable t = built(kExample);
+  ASSERT_EQ(t.pi_count(), 4);
+  const struct {
+    int pi;
+    double deflection_deg, t1, t2, length, lead_in;
+    double zh, hy, qz, yh, hz;
+  } curves[] = {
+      {2, 29.9315, 110.316, 110.316, 216.721, 0, 1139.684, 1199.684, 1248.044, 1296.405, 1356.405},
+      {3, 32.6609, 87.457, 93.842, 177.093, 35.714, 1539.420, 1589.420, 1632.967, 1676.514, 1716.514},
+  };
+  for (const auto& c : curves) {
+    const PiRow& r = t.pi(c.pi);
+    EXPECT_NEAR(deg(r.pi_deflection), c.deflection_deg, 5e-5) << c.pi;
+    EXPECT_NEAR(r.tangent_in, c.t1, 5e-4) << c.pi;
+    EXPECT_NEAR(r.tangent_out, c.t2, 5e-4) << c.pi;
+    EXPECT_NEAR(r.curve_length, c.length, 5e-4) << c.pi;
+    EXPECT_NEAR(r.spiral_lead_in, c.lead_in, 5e-4) << c.pi;
+    EXPECT_NEAR(r.curve_start_station, c.zh, 5e-4) << c.pi;
+    EXPECT_NEAR(r.arc_start_station, c.hy, 5e-4) << c.pi;
+    EXPECT_NEAR(r.curve_mid_station, c.qz, 5e-4) << c.pi;
+    EXPECT_NEAR(r.arc_end_station, c.yh, 5e-4) << c.pi;
+    EXPECT_NEAR(r.curve_end_station, c.hz, 5e-4) << c.pi;
+    EXPECT_EQ(r.turn_right, 1);
+  }
+  const double stations[] = {1000.000, 1250.000, 1626.877, 1926.810};
+  for (int i = 1; i <= 4; ++i) EXPECT_NEAR(t.pi(i).pi_station, stations[i - 1], 5e-4) << i;
+  // JD2's imaginary lead is 250 * 50 / (600 - 250).
+  EXPECT_NEAR(t.pi(3).spiral_lead_in, 250.0 * 50 / 350, 1e-12);
+}
+
+TEST(MainlineBuild, ArcStartCarriedAlongTheArcReachesTheArcEnd) {
+  const MainlineTable t = built(kExample);
+  for (int i = 2; i <= 3; ++i) {
+    const PiRow& r = t.pi(i);
+    const double s = r.pi_deflection > 0 ? 1 : -1;
+    const double rad = s * std::abs(r.pi_radius);
+    const Point end = rot(r.arc_start_bearing, zx_arc_x(r.arc_length, rad), zx_arc_y(r.arc_length, rad));
+    EXPECT_NEAR(r.arc_start_x + end.x, r.arc_end_x, 1e-9) << i;
+    EXPECT_NEAR(r.arc_start_y + end.y, r.arc_end_y, 1e-9) << i;
+    EXPECT_NEAR(r.arc_start_bearing + r.arc_length / (s * r.pi_radius), r.arc_end_bearing, 1e-12) << i;
+  }
+}
+
+TEST(MainlineQuery, WorkedExampleStations) {
+  const MainlineTable t = built(kExample);
+  const struct {
+    double station, x, y, bearing_deg;
+  } queries[] = {
+      {1000.000, 3000.000, 5000.000, 36.8699},
+      {900.000, 2920.000, 4940.000, 36.8699},
+      {1250.000, 3192.515, 5158.370, 52.2092},
+      {1926.810, 3300.000, 5800.000, 99.4623},
+  };
+  for (const auto& q : queries) {
+    const RoutePoint p = zx_station_to_xy(t, q.station);
+    EXPECT_NEAR(p.x, q.x, 5e-4) << q.station;
+    EXPECT_NEAR(p.y, q.y, 5e-4) << q.station;
+    EXPECT_NEAR(deg(p.bearing), q.bearing_deg, 5e-5) << q.station;
+  }
+  EXPECT_NEAR(deg(zx_station_to_xy(t, 2000).bearing), 99.4623, 5e-5);
+}
+
+TEST(MainlineQuery, KeyPointsOfTheFirstCurve) {
+  const MainlineTable t = built(kExample);
+  const PiRow& r = t.pi(2);
+  const struct {
+    double station, x, y, bearing_deg;
+  } keys[] = {
+      {r.curve_start_station, r.curve_start_x, r.curve_start_y, 36.8699},
+      {r.arc_start_station, r.arc_start_x, r.arc_start_y, 42.5995},
+      {r.arc_end_station, r.arc_end_x, r.arc_end_y, 61.0718},
+      {r.curve_end_station, r.curve_end_x, r.curve_end_y, 66.8014},
+  };
+  for (const auto& k : keys) {
+    const RoutePoint p = zx_station_to_xy(t, k.station);
+    EXPECT_NEAR(p.x, k.x, 1e-9) << k.station;
+    EXPECT_NEAR(p.y, k.y, 1e-9) << k.station;
+    EXPECT_NEAR(deg(p.bearing), k.bearing_deg, 5e-5) << k.station;
+    for (double side : {-1e-7, 1e-7}) {
+      const RoutePoint q = zx_station_to_xy(t, k.station + side);
+      EXPECT_LT(std::hypot(q.x - p.x, q.y - p.y), 1.5e-7) << k.station << side;
+    }
+  }
+}
+
+TEST(MainlineQuery, IncompleteSpiralBearingRunsFromTangentToArc) {
+  const MainlineTable t = built(kExample);
+  const PiRow& r = t.pi(3);
+  EXPECT_NEAR(deg(zx_station_to_xy(t, r.curve_start_station).bearing), 66.8014, 5e-5);
+  EXPECT_NEAR(deg(zx_station_to_xy(t, r.arc_start_station - 1e-9).bearing), 74.9183, 5e-5);
+  EXPECT_NEAR(deg(r.arc_start_bearing), 74.9183, 5e-5);
+  // Exactly on the curve start the tangent before the curve answers, with the
+  // point that the entry spiral gives at u = 0.
+  const RoutePoint on = zx_station_to_xy(t, t.pi(2).curve_start_station);
+  EXPECT_NEAR(on.x, t.pi(2).curve_start_x, 1e-9);
+  EXPECT_NEAR(on.y, t.pi(2).curve_start_y, 1e-9);
+}
+
+TEST(MainlineBuild, CurveWithoutSpirals) {
+  const MainlineTable t = built("r\n0\nA\n0 0 0 0 0\nB\n100 0 200 0 0\nC\n200 100 0 0 0\n");
+  const PiRow& r = t.pi(2);
+  const double delta = kPi / 4;
+  EXPECT_NEAR(r.pi_deflection, delta, 1e-15);
+  EXPECT_NEAR(r.tangent_in, 200 * std::tan(delta / 2), 1e-9);
+  EXPECT_NEAR(r.tangent_out, 200 * std::tan(delta / 2), 1e-9);
+  EXPECT_NEAR(r.curve_length, 200 * delta, 1e-9);
+  EXPECT_NEAR(r.arc_length, 200 * delta, 1e-9);
+  EXPECT_EQ(r.arc_start_station, r.curve_start_station);
+  EXPECT_EQ(r.arc_end_station, r.curve_end_station);
+  EXPECT_EQ(r.arc_start_x, r.curve_start_x);
+  EXPECT_NEAR(r.arc_end_x, r.curve_end_x, 1e-9);
+  EXPECT_NEAR(r.arc_end_y, r.curve_end_y, 1e-9);
+}
+
+TEST(MainlineBuild, AsymmetricCurve) {
+  const MainlineTable t = built("r\n0\nA\n0 0 0 0 0\nB\n300 0 250 80 30\nC\n500 300 0 0 0\n");
+  const PiRow& r = t.pi(2);
+  EXPECT_GT(std::abs(r.tangent_in - r.tangent_out), 1);
+  EXPECT_GT(std::abs(r.curve_mid_station - (r.curve_start_station + r.curve_end_station) / 2), 1);
+  EXPECT_NEAR(r.curve_mid_station - r.arc_start_station, r.arc_end_station - r.curve_mid_station, 1e-9);
+}
+
+// A due-east incoming tangent: the slope form of the tangent intersection
+// breaks down there; the curve must still end on its outgoing tangent.
+TEST(MainlineBuild, CurveOnDueEastTangentEndsOnItsOutgoingTangent) {
+  const MainlineTable t = built("r\n0\nA\n0 0 0 0 0\nB\n0 500 300 60 60 400 0\nC\n400 900 0 0 0\n");
+  const PiRow& r = t.pi(2);
+  const RoutePoint end = zx_station_to_xy(t, r.curve_end_station - 1e-9);
+  // Outgoing tangent: through B with bearing 45 degrees.
+  const double off_line = (end.x - 0) * std::sin(kPi / 4) - (end.y - 500) * std::cos(kPi / 4);
+  EXPECT_NEAR(off_line, 0, 1e-8);
+  EXPECT_NEAR(end.bearing, kPi / 4, 1e-9);
+  const RoutePoint start = zx_station_to_xy(t, r.curve_start_station + 1e-9);
+  EXPECT_NEAR(start.x, 0, 1e-8);
+  EXPECT_NEAR(start.bearing, kPi / 2, 1e-9);
+}
+
+TEST(MainlineBuild, TwoPisAreOneStraightFromTheStartStation) {
+  const MainlineTable t = built("r\n500\nA\n100 200 0 0 0\nB\n100 300 0 0 0\n");
+  EXPECT_NEAR(t.pi(2).pi_station, 600, 1e-12);
+  const RoutePoint p = zx_station_to_xy(t, 550);
+  EXPECT_NEAR(p.x, 100, 1e-12);
+  EXPECT_NEAR(p.y, 250, 1e-12);
+  EXPECT_NEAR(p.bearing, kPi / 2, 1e-15);
+  EXPECT_NEAR(zx_station_to_xy(t, 400).y, 100, 1e-12);
+}
+
+TEST(MainlineRead, SwitchbackMarking) {
+  const struct {
+    const char* name;
+    int switchback, in_normal, out_normal;
+  } cases[] = {
+      {"JD7HT", 1, 0, 0}, {"JD7ht", 1, 0, 0}, {"JD7HT01", 1, 0, 1},
+      {"JD7HT10", 1, 1, 0}, {"JD7HT11", 1, 1, 1}, {"JD11", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("r\n0\nA\n0 0 0 0 0\n") + c.name + "\n100 0 50 0 0\nC\n100 100 0 0 0\n";
+    const MainlineTable t = zx_read_alignment(decode_text("f", text));
+    EXPECT_EQ(t.pi(2).pi_switchback, c.switchback) << c.name;
+    EXPECT_EQ(t.pi(2).pi_sb_in_normal, c.in_normal) << c.name;
+    EXPECT_EQ(t.pi(2).pi_sb_out_normal, c.out_normal) << c.name;
+  }
+}
+
+TEST(MainlineRead, ListEndsAtBlankNameLineAndSevenFieldsCarryEndRadii) {
+  const MainlineTable t =
+      zx_read_alignment(decode_text("f", "r\n0\nA\n0 0 0 0 0\n  B  \n\t1 2 3 4 5 6 7\t\n\nC\n9 9 9 9 9\n"));
+  ASSERT_EQ(t.pi_count(), 2);
+  EXPECT_EQ(t.pi(2).pi_name_line, "B");
+  EXPECT_EQ(t.pi(2).pi_radius_in, 6);
+  EXPECT_EQ(t.pi(2).pi_radius_out, 7);
+}
+
+// Every failure names the file, the line and what is wrong.
+TEST(MainlineRead, Failures) {
+  const struct {
+    const char* text;
+    const char* detail;
+  } cases[] = {
+      {"r\n0\nA\n0 0 0 0 0\nB\n1 2 3\nC\n9 9 0 0 0\n", "f, line 6: PI data line has 3 numbers"},
+      {"r\n0\nA\n0 0 0 0 0\nB\n1 2 3 4 5 6\nC\n9 9 0 0 0\n", "f, line 6: PI data line has 6 numbers"},
+      {"r\n0\nA\n0 0 0 0 0\nB\n1 2 x 4 5\nC\n9 9 0 0 0\n", "f, line 6: radius 'x' is not a number"},
+      {"r\n0\nA\n0 0 0 0 0\nB\n", "f, line 5: name line 'B' without its data line"},
+      {"r\n0\nA\n0 0 0 0 0\nB\n100 0 0 0 0\nC\n100 100 0 0 0\n", "f, line 6: radius 0"},
+      {"r\n0\nA\n0 0 0 0 0\nB\n100 0 -50 0 0\nC\n100 100 0 0 0\n", "f, line 6: negative radius"},
+      {"r\n0\nA\n0 0 0 0 0\nB\n100 0 50 -5 0\nC\n100 100 0 0 0\n", "f, line 6: negative entry spiral length"},
+      {"r\n0\nA\n0 0 0 0 0\nB\n100 0 50 5 5 0 -80\nC\n100 100 0 0 0\n", "f, line 6: negative exit spiral end radius"},
+      {"r\n0\nA\n0 0 0 0 0\n", "f: a main line needs at least two PIs"},
+      {"r\n", "start station"},
+  };
+  for (const auto& c : cases) {
+    try {
+      zx_read_alignment(decode_text("f", c.text));
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const kelvarn::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.detail), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(MainlineBuild, ComputeFailures) {
+  // Three PIs on one line: zero deflection.
+  EXPECT_THROW(built("r\n0\nA\n0 0 0 0 0\nB\n100 0 50 0 0\nC\n200 0 0 0 0\n"), kelvarn::ComputeError);
+  // Parallel tangent lines through the real curve ends: a full reversal.
+  EXPECT_THROW(zx_line_intersect(0, 0, 1, 1, 5, 0, 6, 1), kelvarn::ComputeError);
+}
+
+TEST(MainlineRead, CapacityOfAThousandPis) {
+  std::string text = "r\n0\n";
+  for (int i = 0; i < 1001; ++i) text += "P\n" + std::to_string(i) + " " + std::to_string(i % 2) + " 50 0 0\n";
+  EXPECT_THROW(zx_read_alignment(decode_text("f", text)), kelvarn::InputError);
+}
+
+TEST(LineIntersect, VerticalAndSlopedLines) {
+  const Point a = zx_line_intersect(5, 0, 5, 10, 0, 0, 10, 10);
+  EXPECT_DOUBLE_EQ(a.x, 5);
+  EXPECT_DOUBLE_EQ(a.y, 5);
+  // An east-west line a few units in the last place off the grid still meets
+  // its partner where it should.
+  const double x0 = 3000.0, eps = 4.547473508864641e-13;
+  const Point b = zx_line_intersect(x0, 0, x0 + eps, 100, 2900, 50, 3100, 50);
+  EXPECT_NEAR(b.x, x0, 1e-9);
+  EXPECT_NEAR(b.y, 50, 1e-9);
+}
+
+}  // namespace
