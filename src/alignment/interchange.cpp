@@ -1,1 +1,403 @@
+// Interchange alignment from elements: reading the element file, splitting
+// S-spirals at their inflection point, laying the elements one after the
+// other from the start point, and the station query along the chain.
+//
+// Straights and arcs are closed forms.  Every spiral is a piece of one
+// clothoid (curvature linear in the arc length): a spiral from or to the
+// tangent starts or ends at its point of infinite radius, a spiral between
+// two finite radii is the piece between l1 = A2/R1 and l2 = A2/R2 of the
+// clothoid with A2 = L R1 R2 / (R1 - R2).  Positions on it come from
+// spiral.h.  A zero radius, a spiral of no length or a non-finite value
+// ends the build or the query with a ComputeError naming the element.
 #include "alignment/interchange.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "alignment/spiral.h"
+#include "common/failure.h"
+
+namespace kelvarn::alignment {
+namespace {
+
+// Element start bearings are brought into [0, 2 pi) by whole turns, one at a
+// time; a chain that winds this often is no road and would only keep the
+// reduction busy.
+constexpr double kMaxWindings = 1e6;
+
+bool is_infinite(double radius) { return radius == kInfinite; }
+
+std::string element_label(int j) { return "element " + std::to_string(j); }
+
+// a / b inside element j; the failure names the element.
+double element_divide(double a, double b, const char* what, int j) {
+  if (b != 0 && std::isfinite(a / b)) return a / b;
+  return divide(a, b, (std::string(what) + " of " + element_label(j)).c_str());
+}
+
+double element_finite(double value, const char* what, int j) {
+  if (std::isfinite(value)) return value;
+  return require_finite(value, (std::string(what) + " of " + element_label(j)).c_str());
+}
+
+// --- Capacity -------------------------------------------------------------
+
+void require_input_room(std::size_t rows) {
+  if (rows <= static_cast<std::size_t>(kTableCapacity)) return;
+  throw ComputeError(std::to_string(rows) + " element rows: the element table holds " +
+                     std::to_string(kTableCapacity));
+}
+
+// n elements take n + 1 table rows, the last one for the route's end.
+void require_element_room(std::size_t elements) {
+  if (elements + 1 <= static_cast<std::size_t>(kTableCapacity)) return;
+  throw ComputeError(std::to_string(elements) +
+                     " elements after splitting the S-spirals: with the route's end they need " +
+                     std::to_string(elements + 1) + " rows, the element table holds " +
+                     std::to_string(kTableCapacity));
+}
+
+void require_built(const InterchangeTable& table) {
+  if (table.rows.empty()) throw ComputeError("the interchange element table is empty");
+}
+
+// --- Reading --------------------------------------------------------------
+
+double head_number(FreeFormatReader& reader, const TextFile& file, const char* what) {
+  const double value = reader.read_number(what);
+  if (!std::isfinite(value)) throw ComputeError(file.path + ": the " + std::string(what) +
+                                                " is beyond the range of numbers");
+  return value;
+}
+
+double element_field(const TextFile& file, int line, const std::string& field,
+                     const char* what) {
+  const std::optional<double> value = strict_number(field);
+  if (!value) throw InputError(file.path, line, std::string("the ") + what +
+                                                    " is not a number: \"" + field + "\"");
+  if (!std::isfinite(*value))
+    throw ComputeError(file.path + ", line " + std::to_string(line) + ": the " + what +
+                       " is beyond the range of numbers");
+  return *value;
+}
+
+ElementInput element_line(const TextFile& file, int line) {
+  const std::vector<std::string> fields =
+      split_fields(file.lines[static_cast<std::size_t>(line - 1)]);
+  if (fields.size() < 3)
+    throw InputError(file.path, line,
+                     "three numbers expected (radius at the start, radius at the end, length), "
+                     "found " + std::to_string(fields.size()));
+  return {element_field(file, line, fields[0], "radius at the start"),
+          element_field(file, line, fields[1], "radius at the end"),
+          element_field(file, line, fields[2], "length")};
+}
+
+// --- The S-spiral split -----------------------------------------------------
+
+// Finite radii of opposite signs: the curvature passes zero inside the element.
+bool is_s_spiral(const ElementInput& row) {
+  return !is_infinite(row.r_start) && !is_infinite(row.r_end) && row.r_start != row.r_end &&
+         row.r_start * row.r_end < 0;
+}
+
+// Splits the S-spiral at 1-based position p into the spiral from R1 to the
+// tangent (position p) and the one from the tangent to R2 (position p + 1).
+// The curvature runs linearly from 1/R1 to 1/R2 and is zero at the fraction
+// |1/R1| / (|1/R1| + |1/R2|) = |R2| / (|R1| + |R2|) of the length.
+void split_at_inflection(std::vector<ElementInput>& rows, std::size_t p) {
+  ElementInput& first = rows[p - 1];
+  const double a = std::abs(first.r_start), b = std::abs(first.r_end), length = first.length;
+  const double sum = a + b;
+  const double second_length =
+      require_finite(a * length / sum, "length after an S-spiral's inflection");
+  const ElementInput second{kInfinite, first.r_end, second_length};
+  first.r_end = kInfinite;
+  first.length = require_finite(b * length / sum, "length before an S-spiral's inflection");
+  rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(p), second);
+}
+
+// --- Building -----------------------------------------------------------------
+
+// The change of bearing over the whole element.
+double element_turn(const ElementRow& row, int j) {
+  const double r1 = row.el_r_start, r2 = row.el_r_end, length = row.el_length;
+  switch (element_kind(r1, r2)) {
+    case ElementKind::straight: return 0;
+    case ElementKind::arc: return element_divide(length, r1, "radius", j);
+    case ElementKind::spiral_from_tangent: return element_divide(length, 2 * r2, "end radius", j);
+    case ElementKind::spiral_to_tangent: return element_divide(length, 2 * r1, "start radius", j);
+    case ElementKind::spiral_between_radii:
+      return element_divide(length * (r1 + r2), 2 * r1 * r2, "radii", j);
+  }
+  return 0;
+}
+
+// The clothoid parameter A2 of a spiral element.  It is zero for a spiral of
+// no length, whose curvature rate l / A2 is then undefined.
+double spiral_parameter(double a2, int j) {
+  if (a2 == 0)
+    throw ComputeError("division by zero: " + element_label(j) +
+                       " is a spiral of zero length (its parameter A2 is 0)");
+  return element_finite(a2, "spiral parameter", j);
+}
+
+// A spiral between two finite radii as a piece of one clothoid: its
+// parameter, the arc length l1 from the clothoid's origin to the element's
+// start, and the bearing theta0 of the clothoid's tangent at the origin.
+struct ClothoidPiece {
+  double a2 = 0;
+  double l1 = 0;
+  double theta0 = 0;
+};
+
+ClothoidPiece clothoid_piece(const ElementRow& row, int j) {
+  const double r1 = row.el_r_start, r2 = row.el_r_end;
+  ClothoidPiece piece;
+  piece.a2 = spiral_parameter(
+      element_divide(row.el_length * r1 * r2, r1 - r2, "spiral parameter", j), j);
+  piece.l1 = element_divide(piece.a2, r1, "spiral start length", j);
+  piece.theta0 = row.el_bearing - element_divide(piece.l1 * piece.l1, 2 * piece.a2,
+                                                 "spiral start heading", j);
+  return piece;
+}
+
+// The change of X and Y over the whole element; theta_end is the bearing at
+// its end (the start of the next element).
+Point element_change(const ElementRow& row, double theta_end, int j) {
+  const double r1 = row.el_r_start, r2 = row.el_r_end, length = row.el_length;
+  const double theta = row.el_bearing;
+  switch (element_kind(r1, r2)) {
+    case ElementKind::straight:
+      return {length * std::cos(theta), length * std::sin(theta)};
+    case ElementKind::arc: {
+      const double turn = element_divide(length, r1, "radius", j);
+      return {(std::sin(turn + theta) - std::sin(theta)) * r1,
+              -r1 * (std::cos(turn + theta) - std::cos(theta))};
+    }
+    case ElementKind::spiral_from_tangent: {
+      const double a2 = spiral_parameter(length * r2, j);
+      return rot(theta, spiral_x(length, a2), spiral_y(length, a2));
+    }
+    case ElementKind::spiral_to_tangent: {
+      // The mirror image of the spiral from the tangent to R1, laid back from
+      // the element's end.
+      const double a2 = spiral_parameter(length * r1, j);
+      const double x = spiral_x(length, a2), y = spiral_y(length, a2);
+      return {x * std::cos(theta_end) + y * std::sin(theta_end),
+              x * std::sin(theta_end) - y * std::cos(theta_end)};
+    }
+    case ElementKind::spiral_between_radii: {
+      const ClothoidPiece piece = clothoid_piece(row, j);
+      const double l2 = element_divide(piece.a2, r2, "spiral end length", j);
+      return rot(piece.theta0, spiral_dx(piece.l1, l2, piece.a2),
+                 spiral_dy(piece.l1, l2, piece.a2));
+    }
+  }
+  return {};
+}
+
+// An element start bearing in [0, 2 pi).  A bearing a hair below 0 would
+// come out as exactly 2 pi after adding a turn; it is the bearing 0.
+double reduce_bearing(double bearing, int j) {
+  if (!(std::abs(bearing) < kMaxWindings * kTwoPi))
+    throw ComputeError("the bearing at the start of " + element_label(j) + " (" +
+                       std::to_string(bearing) + " rad) winds too often to be reduced to a circle");
+  while (bearing >= kTwoPi) bearing -= kTwoPi;
+  while (bearing < 0) bearing += kTwoPi;
+  return bearing == kTwoPi ? 0 : bearing;
+}
+
+// --- The station query ----------------------------------------------------
+
+// The first element with st(i) <= t < st(i + 1); n + 1 when there is none.
+// An element of zero length never matches.
+int find_element(const InterchangeTable& table, double station) {
+  const int n = table.el_count();
+  for (int i = 1; i <= n; ++i)
+    if (table.el(i).el_station <= station && station < table.el(i + 1).el_station) return i;
+  return n + 1;
+}
+
+// The point at distance d along the start tangent of a row.
+RoutePoint along_tangent(const ElementRow& row, double d) {
+  return {row.el_x + d * std::cos(row.el_bearing), row.el_y + d * std::sin(row.el_bearing),
+          row.el_bearing};
+}
+
+RoutePoint on_arc(const ElementRow& row, double d, int j) {
+  const double theta = row.el_bearing, r = row.el_r_start;
+  const double turn = element_divide(d, r, "radius", j);
+  return {(std::sin(turn + theta) - std::sin(theta)) * r + row.el_x,
+          row.el_y - (std::cos(turn + theta) - std::cos(theta)) * r,
+          theta + element_divide(d, row.el_r_end, "radius", j)};
+}
+
+RoutePoint on_spiral_from_tangent(const ElementRow& row, double d, int j) {
+  const double a2 = spiral_parameter(row.el_length * row.el_r_end, j);
+  const Point offset = rot(row.el_bearing, spiral_x(d, a2), spiral_y(d, a2));
+  return {row.el_x + offset.x, row.el_y + offset.y,
+          row.el_bearing + element_divide(d * d, 2 * a2, "spiral heading", j)};
+}
+
+// Evaluated back from the element's end, where the spiral meets the tangent.
+RoutePoint on_spiral_to_tangent(const ElementRow& row, const ElementRow& end, double d, int j) {
+  const double a2 = spiral_parameter(row.el_length * row.el_r_start, j);
+  const double r = row.el_length - d;
+  const double x = spiral_x(r, a2), y = spiral_y(r, a2);
+  const double c = std::cos(end.el_bearing), s = std::sin(end.el_bearing);
+  return {end.el_x - x * c - y * s, end.el_y - x * s + y * c,
+          end.el_bearing - element_divide(r * r, 2 * a2, "spiral heading", j)};
+}
+
+// The bearing grows by d times the mean of the curvatures at both ends of
+// the piece, 1/R1 and l/A2, which needs no division by the length.
+RoutePoint on_spiral_between_radii(const ElementRow& row, double d, int j) {
+  const ClothoidPiece piece = clothoid_piece(row, j);
+  const double l = d + piece.l1;
+  const double curvature_start = element_divide(1, row.el_r_start, "start radius", j);
+  const double curvature_here = element_divide(l, piece.a2, "spiral curvature", j);
+  const Point offset = rot(piece.theta0, spiral_dx(piece.l1, l, piece.a2),
+                           spiral_dy(piece.l1, l, piece.a2));
+  return {row.el_x + offset.x, row.el_y + offset.y,
+          row.el_bearing + d * (curvature_start + curvature_here) / 2};
+}
+
+RoutePoint element_point(const InterchangeTable& table, int i, double d) {
+  const ElementRow& row = table.el(i);
+  switch (element_kind(row.el_r_start, row.el_r_end)) {
+    case ElementKind::straight: return along_tangent(row, d);
+    case ElementKind::arc: return on_arc(row, d, i);
+    case ElementKind::spiral_from_tangent: return on_spiral_from_tangent(row, d, i);
+    case ElementKind::spiral_to_tangent: return on_spiral_to_tangent(row, table.el(i + 1), d, i);
+    case ElementKind::spiral_between_radii: return on_spiral_between_radii(row, d, i);
+  }
+  return {};
+}
+
+}  // namespace
+
+ElementKind element_kind(double r_start, double r_end) {
+  if (is_infinite(r_start) && is_infinite(r_end)) return ElementKind::straight;
+  if (r_start == r_end) return ElementKind::arc;
+  if (is_infinite(r_start)) return ElementKind::spiral_from_tangent;
+  if (is_infinite(r_end)) return ElementKind::spiral_to_tangent;
+  return ElementKind::spiral_between_radii;
+}
+
+InterchangeTable ht_read_alignment(const TextFile& file) {
+  InterchangeTable table;
+  FreeFormatReader reader(file);
+  table.ht_start_station = head_number(reader, file, "start station");
+  table.ht_start_x = head_number(reader, file, "start X");
+  table.ht_start_y = head_number(reader, file, "start Y");
+  table.ht_start_bearing = head_number(reader, file, "start bearing");
+
+  // One element per line up to the first blank line or the end of the file.
+  const int last_line = static_cast<int>(file.lines.size());
+  for (int line = reader.next_line(); line <= last_line; ++line) {
+    if (split_fields(file.lines[static_cast<std::size_t>(line - 1)]).empty()) break;
+    if (table.input.size() == static_cast<std::size_t>(kTableCapacity))
+      throw ComputeError(file.path + ", line " + std::to_string(line) +
+                         ": more than " + std::to_string(kTableCapacity) +
+                         " element rows, the element table holds " +
+                         std::to_string(kTableCapacity));
+    table.input.push_back(element_line(file, line));
+  }
+  return table;
+}
+
+void ht_split_elements(InterchangeTable& table) {
+  std::vector<ElementInput>& input = table.input;
+  require_input_room(input.size());
+
+  // 1. The S-spirals, by their 1-based row numbers as read.
+  std::vector<std::size_t> s_spirals;
+  for (std::size_t i = 1; i <= input.size(); ++i)
+    if (is_s_spiral(input[i - 1])) s_spirals.push_back(i);
+  const std::size_t count = input.size() + s_spirals.size();
+  require_element_room(count);
+
+  // 2. Each earlier split has pushed the later rows down by one.
+  for (std::size_t j = 1; j <= s_spirals.size(); ++j)
+    split_at_inflection(input, s_spirals[j - 1] + j - 1);
+
+  // 3. The element table: rows 1..n and the route's end.
+  table.rows.assign(count + 1, ElementRow{});
+  for (std::size_t j = 0; j < count; ++j) {
+    table.rows[j].el_r_start = input[j].r_start;
+    table.rows[j].el_r_end = input[j].r_end;
+    table.rows[j].el_length = input[j].length;
+  }
+}
+
+void ht_build_alignment(InterchangeTable& table) {
+  require_built(table);
+  const int n = table.el_count();
+  require_element_room(static_cast<std::size_t>(n));
+  table.ht_start_bearing = require_finite(deg_to_rad(table.ht_start_bearing), "start bearing");
+
+  table.el(1).el_station = require_finite(table.ht_start_station, "start station");
+  for (int j = 1; j <= n; ++j)
+    table.el(j + 1).el_station =
+        element_finite(table.el(j).el_station + table.el(j).el_length, "end station", j);
+
+  for (int j = 1; j <= n; ++j) table.el(j).el_turn = element_turn(table.el(j), j);
+
+  table.el(1).el_bearing = table.ht_start_bearing;
+  for (int j = 1; j <= n; ++j)
+    table.el(j + 1).el_bearing =
+        element_finite(table.el(j).el_bearing + table.el(j).el_turn, "end bearing", j);
+  for (int j = 1; j <= n + 1; ++j)
+    table.el(j).el_bearing = reduce_bearing(table.el(j).el_bearing, j);
+
+  for (int j = 1; j <= n; ++j) {
+    const Point change = element_change(table.el(j), table.el(j + 1).el_bearing, j);
+    table.el(j).el_dx = element_finite(change.x, "change of X", j);
+    table.el(j).el_dy = element_finite(change.y, "change of Y", j);
+  }
+
+  table.el(1).el_x = require_finite(table.ht_start_x, "start X");
+  table.el(1).el_y = require_finite(table.ht_start_y, "start Y");
+  for (int j = 1; j <= n; ++j) {
+    table.el(j + 1).el_x = element_finite(table.el(j).el_x + table.el(j).el_dx, "end X", j);
+    table.el(j + 1).el_y = element_finite(table.el(j).el_y + table.el(j).el_dy, "end Y", j);
+  }
+}
+
+void ht_prepare(InterchangeTable& table) {
+  ht_split_elements(table);
+  table.ht_start_bearing = dms_to_deg(table.ht_start_bearing);
+  ht_build_alignment(table);
+}
+
+RoutePoint ht_station_to_xy(const InterchangeTable& table, double station) {
+  require_built(table);
+  require_finite(station, "station of a route query");
+  const int n = table.el_count();
+  std::optional<RoutePoint> result;
+
+  const int i = find_element(table, station);
+  if (i <= n) result = element_point(table, i, station - table.el(i).el_station);
+
+  // Beyond either end the end tangents go on in a straight line.
+  const ElementRow& start = table.el(1);
+  if (station <= start.el_station) result = along_tangent(start, station - start.el_station);
+  const ElementRow& end = table.el(n + 1);
+  if (station >= end.el_station) result = along_tangent(end, station - end.el_station);
+
+  if (!result)
+    throw ComputeError("station " + std::to_string(station) + " lies on no interchange element");
+  require_finite(result->x, "X of a route point");
+  require_finite(result->y, "Y of a route point");
+  require_finite(result->bearing, "bearing of a route point");
+  return *result;
+}
+
+double InterchangeRoute::end_station() const {
+  require_built(table_);
+  return table_.el(table_.el_count() + 1).el_station;
+}
+
+}  // namespace kelvarn::alignment
