@@ -53,6 +53,19 @@ Sum p(double L, double R);
 
 }  // namespace series
 
+// The same positions by composite Gauss-Legendre quadrature of the heading,
+// for any tau; used above beyond the series limit.
+namespace quadrature {
+
+double x(double L, double A2);
+double y(double L, double A2);
+double dx(double l1, double l2, double A2);
+double dy(double l1, double l2, double A2);
+double q(double L, double R);
+double p(double L, double R);
+
+}  // namespace quadrature
+
 // The largest |tau| up to which the series are used.
 inline constexpr double kSeriesTauLimit = 2.0;
 

@@ -1,7 +1,121 @@
 #include "app/cli.h"
 
+#include <QCommandLineParser>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/commands.h"
+
 namespace kelvarn::app {
 
-int run_command_line(int, char**) { return 0; }
+namespace {
+
+constexpr const char* kVersion = "2.0";
+
+const char* usage() {
+  return R"(Usage: kelvarn                 open the window (needs a display)
+       kelvarn COMMAND [OPTIONS]
+       kelvarn --help | --version
+)";
+}
+
+const char* help() {
+  return R"(
+Kelvarn works out the layout of a highway bridge on its road alignment: pier
+and abutment lines, girder ends, lengths and angles, and the edge-girder
+cantilevers.  This build answers route questions; the girder computation, its
+tables and the plan drawing are still being built.
+
+Commands (they need no display):
+  station   the centre-line point and bearing at given stations of a main
+            line or an interchange route, or the route's built element table
+  demo      the bundled example routes: their tables and a few stations
+  run       the whole computation from the input files (not in this build)
+
+Options:
+  -h, --help   this help; "kelvarn COMMAND --help" explains a command
+  --version    the version
+
+Example:
+  kelvarn station --mainline examples/mainline.jdx 1000 1250.5
+
+X points north and Y east, in metres; bearings are printed in degrees,
+clockwise from north; stations are continuous chainage in metres.
+)";
+}
+
+bool display_set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+int run_not_built() {
+  std::cerr << "kelvarn run: the whole computation (girders, tables, plan) is not part of this "
+               "build yet.\n"
+               "\"kelvarn station\" and \"kelvarn demo\" work; see \"kelvarn --help\".\n";
+  return kExitUsage;
+}
+
+// The command's own help, for "kelvarn --help COMMAND".
+int command_help(const QString& command) {
+  if (command == "station") {
+    std::cout << station_usage() << station_help();
+  } else if (command == "demo") {
+    std::cout << demo_usage() << demo_help();
+  } else {
+    std::cout << usage() << help();
+  }
+  return kExitDone;
+}
+
+int dispatch(const QString& command, const QStringList& arguments) {
+  if (command == "station") return station_command(arguments);
+  if (command == "demo") return demo_command(arguments);
+  if (command == "run") return run_not_built();
+  std::cerr << "kelvarn: unknown command \"" << command.toStdString() << "\"\n\n" << usage();
+  return kExitUsage;
+}
+
+}  // namespace
+
+int open_window() {
+  if (!display_set("DISPLAY") && !display_set("WAYLAND_DISPLAY")) {
+    std::cerr << "kelvarn: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the window "
+                 "needs one.\n"
+                 "kelvarn station, kelvarn run and kelvarn demo work without a display; see "
+                 "\"kelvarn --help\".\n";
+  } else {
+    std::cerr << "kelvarn: the window is not part of this build yet; see \"kelvarn --help\" for "
+                 "the commands.\n";
+  }
+  return kExitFailed;
+}
+
+int run_command_line(const QStringList& arguments) {
+  // Options up to the command are kelvarn's own; from the command on, every
+  // argument belongs to the command.
+  QCommandLineParser parser;
+  parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+  const QCommandLineOption help_option(QStringList{"h", "help"}, "this help");
+  const QCommandLineOption version_option("version", "the version");
+  parser.addOption(help_option);
+  parser.addOption(version_option);
+  if (!parser.parse(arguments)) {
+    std::cerr << "kelvarn: " << parser.errorText().toStdString() << "\n\n" << usage();
+    return kExitUsage;
+  }
+  const QStringList rest = parser.positionalArguments();
+  if (parser.isSet(help_option)) return command_help(rest.value(0));
+  if (parser.isSet(version_option)) {
+    std::cout << "kelvarn " << kVersion << '\n';
+    return kExitDone;
+  }
+  if (rest.isEmpty()) {
+    std::cerr << "kelvarn: no command given\n\n" << usage();
+    return kExitUsage;
+  }
+  return dispatch(rest.first(), rest);
+}
 
 }  // namespace kelvarn::app

@@ -1,9 +1,23 @@
-// The headless commands of kelvarn: station (and later run, demo).
+// The kelvarn command line: the headless commands (station, demo, and later
+// run) and what the program says when it is started for its window.
+//
+// Exit status: 0 done; 1 the input could not be read or computed (the data
+// format message and its detail on stderr), or the window cannot open; 2 a
+// usage error (the message and the usage on stderr), or a command that is
+// not part of this build.
 #pragma once
+
+#include <QStringList>
 
 namespace kelvarn::app {
 
-// Runs a subcommand; argv[1] is its name.  Returns the exit status.
-int run_command_line(int argc, char** argv);
+// Started without arguments: the window.  It is not part of this build; says
+// so on stderr (and whether a display is there at all) and returns 1.
+int open_window();
+
+// Runs the command line; arguments[0] is the program, arguments[1] the
+// command or a global option.  Needs a QCoreApplication.  Returns the exit
+// status.
+int run_command_line(const QStringList& arguments);
 
 }  // namespace kelvarn::app

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Sets a Debian machine up for Kelvarn, builds it and runs it.
+#
+#   ./build.sh demo   install what is missing, build, run the demo
+#   ./build.sh test   install what is missing, build, run the tests, then
+#                     build again with AddressSanitizer and UBSan and run
+#                     the tests there too
+#
+# Works from any folder; the builds go to build/ and build-asan/ in the
+# source tree.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+readonly root
+readonly packages=(
+  cmake g++ make pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libxlsxwriter-dev
+  python3-openpyxl python3-ezdxf
+  xvfb xauth fonts-noto-cjk fonts-liberation2
+)
+jobs="$(nproc)"
+readonly jobs
+
+usage() {
+  echo "usage: $0 demo|test" >&2
+  exit 2
+}
+
+install_missing_packages() {
+  local missing=() package
+  for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [[ ${#missing[@]} -eq 0 ]]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [[ "$(id -u)" -ne 0 ]]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# build FOLDER CMAKE-OPTIONS...: configure and build every target.
+build() {
+  local folder="$1"
+  shift
+  cmake -S "$root" -B "$root/$folder" "$@"
+  cmake --build "$root/$folder" --parallel "$jobs"
+}
+
+run_tests() {
+  ctest --test-dir "$root/$1" --output-on-failure --parallel "$jobs"
+}
+
+main() {
+  [[ $# -eq 1 ]] || usage
+  case "$1" in
+    demo)
+      install_missing_packages
+      build build -DCMAKE_BUILD_TYPE=Release
+      "$root/build/kelvarn" demo
+      ;;
+    test)
+      install_missing_packages
+      build build -DCMAKE_BUILD_TYPE=Release
+      local failed=0
+      run_tests build || failed=1
+      build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARN_SANITIZE=ON -DKELVARN_BENCH=OFF
+      run_tests build-asan || failed=1
+      if [[ $failed -ne 0 ]]; then
+        echo "Tests failed (see above)." >&2
+        exit 1
+      fi
+      echo "All tests passed, plain and with the sanitizers."
+      ;;
+    *) usage ;;
+  esac
+}
+
+main "$@"

@@ -1,0 +1,96 @@
+#include <cmath>
+#include <exception>
+#include <iostream>
+
+#include "app/commands.h"
+#include "common/failure.h"
+#include "common/fp_net.h"
+#include "common/text_input.h"
+
+namespace kelvarn::app {
+
+int usage_error(const QString& command, const QString& message, const char* usage) {
+  std::cerr << "kelvarn " << command.toStdString() << ": " << message.toStdString() << "\n\n"
+            << usage << "Run \"kelvarn " << command.toStdString()
+            << " --help\" for more.\n";
+  return kExitUsage;
+}
+
+namespace {
+
+// The text of the failed command above its detail, as the window's message
+// box shows them.
+int report_failure(const std::string& text, const std::string& detail) {
+  std::cout.flush();
+  std::cerr << text << '\n' << detail << '\n';
+  return kExitFailed;
+}
+
+}  // namespace
+
+int run_guarded(const std::string& command, const std::function<std::string()>& compute) {
+  try {
+    const FloatingPointNet net;
+    const std::string output = compute();
+    net.check(command);
+    std::cout << output;
+    std::cout.flush();
+    return kExitDone;
+  } catch (const CheckFailed& failure) {
+    return report_failure(failure.message().text, failure.message().detail);
+  } catch (const Failure& failure) {
+    return report_failure(kDataFormatText, failure.detail());
+  } catch (const std::exception& failure) {
+    return report_failure(kDataFormatText, failure.what());
+  }
+}
+
+std::optional<double> argument_number(const QString& text) {
+  const std::optional<double> value = strict_number(text.toStdString());
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
+namespace {
+
+bool takes_value(const QString& argument, const QList<QCommandLineOption>& options) {
+  for (const QCommandLineOption& option : options) {
+    if (option.valueName().isEmpty()) continue;
+    for (const QString& name : option.names()) {
+      if (argument == (name.size() == 1 ? "-" : "--") + name) return true;
+    }
+  }
+  return false;
+}
+
+bool is_option(const QString& argument) {
+  return argument.size() > 1 && argument.startsWith('-') && !argument_number(argument);
+}
+
+}  // namespace
+
+QStringList numbers_as_positional(const QStringList& arguments,
+                                  const QList<QCommandLineOption>& options) {
+  QStringList in_front, positional;
+  if (!arguments.isEmpty()) in_front << arguments.first();
+  bool after_double_dash = false;
+  for (qsizetype k = 1; k < arguments.size(); ++k) {
+    const QString& argument = arguments[k];
+    if (after_double_dash) {
+      positional << argument;
+    } else if (argument == "--") {
+      after_double_dash = true;
+    } else if (is_option(argument)) {
+      if (takes_value(argument, options) && k + 1 == arguments.size()) {
+        return arguments;  // its value is missing: the parser reports that
+      }
+      in_front << argument;
+      if (takes_value(argument, options)) in_front << arguments[++k];
+    } else {
+      positional << argument;
+    }
+  }
+  return in_front << "--" << positional;
+}
+
+}  // namespace kelvarn::app

@@ -1,0 +1,55 @@
+// The headless commands and what they share: the one error handler of a
+// command, usage errors, and the reading of stations from the command line.
+#pragma once
+
+#include <QCommandLineOption>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kelvarn::app {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// arguments[0] names the command ("station", "demo"), the rest are its own.
+int station_command(const QStringList& arguments);
+int demo_command(const QStringList& arguments);
+
+// The usage lines of a command (shown with a usage error too) and the rest of
+// its help.
+const char* station_usage();
+const char* station_help();
+const char* demo_usage();
+const char* demo_help();
+
+// The message and the usage on stderr, with a pointer to the help; returns
+// kExitUsage.
+int usage_error(const QString& command, const QString& message, const char* usage);
+
+// The one error handler of a command.  It clears the floating-point flags,
+// runs the computation, which returns the text to print, and tests the flags
+// at its end; the text goes to stdout only when all went well.  A Failure,
+// or any other exception as a last resort, prints the data-format text and
+// the failure's detail (file, line and reason) on stderr and returns
+// kExitFailed; a check that failed prints its own text instead.
+int run_guarded(const std::string& command, const std::function<std::string()>& compute);
+
+// QCommandLineParser reads "-10" as a cluster of short options, but a station
+// before the route's start is negative.  Every argument that is a number and
+// not the value of an option is therefore moved behind a "--", options first,
+// in the order given; arguments behind a "--" of the user's stay positional.
+// When the last argument is an option still waiting for its value, the
+// arguments are left as they are, for the parser to report.
+QStringList numbers_as_positional(const QStringList& arguments,
+                                  const QList<QCommandLineOption>& options);
+
+// A command-line number, read strictly (the whole text one finite decimal
+// number); nothing otherwise.
+std::optional<double> argument_number(const QString& text);
+
+}  // namespace kelvarn::app
