@@ -1,0 +1,70 @@
+// Broken-chain stationing of the main line.
+//
+// Where a route was redesigned its station numbering jumps at a broken chain:
+// back (an overlap, the same station values occur twice) or forward (a gap).
+// Three forms of a position are converted here: the continuous chainage that
+// the route and the layout work in, the station value within its own chain
+// segment, and the station text with its chain letter ("A" before the first
+// chain, "B" after it, ...), such as B12820 on input and CK15+500.000 for
+// display.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/failure.h"
+#include "common/text_input.h"
+
+namespace kelvarn::stationing {
+
+// Chains 1..chain_count; entries 0 and chain_count + 1 are the closing
+// entries (0, and the route's end chainage, each with no jump).
+inline constexpr int kChainCapacity = 19;
+inline constexpr int kChainTableSize = 21;
+
+struct ChainTable {
+  int chain_count = 0;
+  std::array<double, kChainTableSize> chain_back{};
+  std::array<double, kChainTableSize> chain_ahead{};
+};
+
+// Reads a broken-chain file (one chain per line: back and ahead station) and
+// writes the closing entries with the route's end chainage.  A first back
+// station of -1, an empty file or a first empty line mean no broken chains.
+ChainTable read_broken_chains(const TextFile& file, double route_end_station);
+
+// The table of a route without broken chains (an interchange ramp, or a main
+// line read without a chain file).
+ChainTable no_broken_chains(double route_end_station);
+
+// The outcome of zh_dlstr: station_ok, the lettered text, and the message
+// that was shown when the station was refused.
+struct StationCheck {
+  bool station_ok = true;
+  std::string zhdlstr;
+  Message message;  // title "数据有误", no icon, when !station_ok
+};
+
+// zh_dlstr: the station text with its chain letter added, after checking
+// that the station exists (not in a gap) and is unambiguous (not in an
+// overlap).  A text that already carries a letter, an empty text, or any
+// text when there are no chains, comes back unchanged.
+StationCheck zh_dlstr(const ChainTable& chains, std::string_view zhstr);
+
+// zx_parse_station: a station text, with or without letter, as continuous
+// chainage.  A ComputeError for a letter beyond the table ("V" and after).
+double zx_parse_station(const ChainTable& chains, std::string_view text);
+
+// sj_dl_chg: the station value within its segment of a continuous chainage.
+double sj_dl_chg(const ChainTable& chains, double sjzh);
+
+// zx_station_text: the display text of a continuous chainage, such as
+// CK15+500.000 (no letter when there are no chains).
+std::string zx_station_text(const ChainTable& chains, double chainage);
+
+// The shortest general decimal form of a number (12850, 15320.5), as the
+// messages write it.
+std::string shortest_number(double value);
+
+}  // namespace kelvarn::stationing
