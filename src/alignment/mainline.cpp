@@ -124,6 +124,14 @@ Point spiral_point(Point origin, double bearing, double v, double A2) {
   return origin + rot(bearing, spiral_x(v, A2), spiral_y(v, A2));
 }
 
+// rot(theta, x, y) with the cosine and sine of theta given.
+Point turned(double c, double s, double x, double y) { return {x * c - y * s, x * s + y * c}; }
+
+// The same, with the bearing's cosine and sine given.
+Point spiral_point(Point origin, double c, double s, double v, double A2) {
+  return origin + turned(c, s, spiral_x(v, A2), spiral_y(v, A2));
+}
+
 // The lead term l0/(2 Rs s): how far the imaginary full spiral's tangent is
 // turned back from the real tangent at an incomplete spiral's outer end.
 double lead_turn(double lead, double Rs, double s) {
@@ -358,6 +366,22 @@ void set_key_points(MainlineTable& t) {
   }
 }
 
+void set_query_trig(MainlineTable& t) {
+  const int n = t.pi_count();
+  for (int i = 1; i <= n; ++i) {
+    PiRow& row = t.pi(i);
+    row.azimuth_cos = std::cos(row.pi_azimuth);
+    row.azimuth_sin = std::sin(row.pi_azimuth);
+    if (i == 1 || i == n) continue;
+    row.entry_cos = std::cos(row.virtual_bearing_in);
+    row.entry_sin = std::sin(row.virtual_bearing_in);
+    row.exit_cos = std::cos(kPi + row.virtual_bearing_out);
+    row.exit_sin = std::sin(kPi + row.virtual_bearing_out);
+    row.arc_start_cos = std::cos(row.arc_start_bearing);
+    row.arc_start_sin = std::sin(row.arc_start_bearing);
+  }
+}
+
 void check_finite(const MainlineTable& t) {
   for (const PiRow& r : t.rows) {
     const double values[] = {r.pi_azimuth, r.tangent_in, r.tangent_out, r.curve_length, r.arc_length,
@@ -373,8 +397,13 @@ void check_finite(const MainlineTable& t) {
 
 // ---------------------------------------------------------------- query
 
-RoutePoint along(Point from, double bearing, double d) {
-  return {from.x + d * std::cos(bearing), from.y + d * std::sin(bearing), bearing};
+RoutePoint along(Point from, double bearing, double c, double s, double d) {
+  return {from.x + d * c, from.y + d * s, bearing};
+}
+
+// Along the outgoing tangent of a row, d past `from`.
+RoutePoint along_tangent(const PiRow& row, Point from, double d) {
+  return along(from, row.pi_azimuth, row.azimuth_cos, row.azimuth_sin, d);
 }
 
 RoutePoint entry_spiral(const PiRow& row, double azimuth_in, double u) {
@@ -382,7 +411,8 @@ RoutePoint entry_spiral(const PiRow& row, double azimuth_in, double u) {
   const double v = u + f.l01;
   RoutePoint p{row.curve_start_x, row.curve_start_y, 0};
   if (u != 0) {
-    const Point q = spiral_point({row.spiral_origin_in_x, row.spiral_origin_in_y}, f.theta0, f.sigma * v, entry_A2(f));
+    const Point q = spiral_point({row.spiral_origin_in_x, row.spiral_origin_in_y}, row.entry_cos,
+                                 row.entry_sin, f.sigma * v, entry_A2(f));
     p.x = q.x;
     p.y = q.y;
   }
@@ -393,17 +423,17 @@ RoutePoint entry_spiral(const PiRow& row, double azimuth_in, double u) {
 RoutePoint circular_arc(const PiRow& row, double u) {
   const double s = sign_of(row.pi_deflection);
   const double r = s * std::abs(row.pi_radius);
-  const double theta = row.arc_start_bearing;
   const Point q = Point{row.arc_start_x, row.arc_start_y} +
-                  rot(theta, zx_arc_x(std::abs(u), r), zx_arc_y(std::abs(u), r));
-  return {q.x, q.y, theta + u / (s * row.pi_radius)};
+                  turned(row.arc_start_cos, row.arc_start_sin, zx_arc_x(std::abs(u), r),
+                         zx_arc_y(std::abs(u), r));
+  return {q.x, q.y, row.arc_start_bearing + u / (s * row.pi_radius)};
 }
 
 RoutePoint exit_spiral(const PiRow& row, double u) {
   const CurveFrame f = curve_frame(row);
   const double v = u + f.l02;
-  const Point q = spiral_point({row.spiral_origin_out_x, row.spiral_origin_out_y}, kPi + f.theta3,
-                               f.sigma * v, exit_A2(f));
+  const Point q = spiral_point({row.spiral_origin_out_x, row.spiral_origin_out_y}, row.exit_cos,
+                               row.exit_sin, f.sigma * v, exit_A2(f));
   const double bearing =
       row.pi_azimuth + lead_turn(f.l02, f.Rs2, f.s) - v * v / (2 * f.R * (f.Ls2 + f.l02) * f.s);
   return {q.x, q.y, bearing};
@@ -457,6 +487,7 @@ void zx_build_alignment(MainlineTable& table) {
   set_curve_elements(table);
   set_stations(table);
   set_key_points(table);
+  set_query_trig(table);
   check_finite(table);
 }
 
@@ -555,14 +586,18 @@ RoutePoint zx_station_to_xy(const MainlineTable& t, double station) {
   const PiRow& first = t.pi(1);
   // A route of two PIs is the straight line from PI 1, stationed from the start.
   if (n == 2) {
-    RoutePoint p = along(pi_point(t, 1), first.pi_azimuth, station - first.pi_station);
+    RoutePoint p = along_tangent(first, pi_point(t, 1), station - first.pi_station);
     p.bearing = reduce_bearing(p.bearing);
     return p;
   }
 
+  // The curve whose start is the last one at or before the station (rows
+  // 2..n-1 exist: n >= 3 here).
   int i = n - 1;
+  const std::vector<PiRow>& rows = t.rows;
   for (int k = 2; k <= n - 2; ++k)
-    if (t.pi(k).curve_start_station <= station && station < t.pi(k + 1).curve_start_station) {
+    if (rows[static_cast<std::size_t>(k - 1)].curve_start_station <= station &&
+        station < rows[static_cast<std::size_t>(k)].curve_start_station) {
       i = k;
       break;
     }
@@ -585,16 +620,16 @@ RoutePoint zx_station_to_xy(const MainlineTable& t, double station) {
   }
   const double next_start = i + 1 <= n ? t.pi(i + 1).curve_start_station : 0.0;
   if (row.curve_end_station <= station && station <= next_start) {
-    p = along({row.curve_end_x, row.curve_end_y}, row.pi_azimuth, station - row.curve_end_station);
+    p = along_tangent(row, {row.curve_end_x, row.curve_end_y}, station - row.curve_end_station);
     found = true;
   }
   if (station <= t.pi(2).curve_start_station) {
-    p = along(pi_point(t, 1), first.pi_azimuth, station - first.pi_station);
+    p = along_tangent(first, pi_point(t, 1), station - first.pi_station);
     found = true;
   }
   const PiRow& last = t.pi(n - 1);
   if (station >= last.curve_end_station) {
-    p = along({last.curve_end_x, last.curve_end_y}, last.pi_azimuth, station - last.curve_end_station);
+    p = along_tangent(last, {last.curve_end_x, last.curve_end_y}, station - last.curve_end_station);
     found = true;
   }
   if (!found) throw ComputeError("station " + std::to_string(station) + " lies on no stretch of the main line");

@@ -49,6 +49,14 @@ struct PiRow {
   // clothoids, fixed by the build so that a query sums two series, not four.
   double spiral_origin_in_x = 0, spiral_origin_in_y = 0;
   double spiral_origin_out_x = 0, spiral_origin_out_y = 0;
+
+  // Cosine and sine of the bearings the query turns its offsets by (the
+  // outgoing tangent, the entry spiral's imaginary tangent, the exit
+  // spiral's reversed one, the arc start), fixed by the build.
+  double azimuth_cos = 1, azimuth_sin = 0;
+  double entry_cos = 1, entry_sin = 0;
+  double exit_cos = 1, exit_sin = 0;
+  double arc_start_cos = 1, arc_start_sin = 0;
 };
 
 // The main-line table: PI 1 is the route's start, PI N its end.

@@ -86,30 +86,31 @@ series::Sum sum_terms(NextTerm next_term, const char* what) {
 
 // One series term carried from the previous one: term(0) = first, then
 // term(n+1) = -tau^2 ratio(n) term(n).
+// The ratio is a template argument so that the summing loop inlines it.
+template <double (*Ratio)(int)>
 class Recurrence {
  public:
-  Recurrence(double first, double tau, double (*ratio)(int))
-      : term_(first), minus_tau2_(-tau * tau), ratio_(ratio) {}
+  Recurrence(double first, double tau) : term_(first), minus_tau2_(-tau * tau) {}
   double at(int n) {
-    if (n > 0) term_ *= minus_tau2_ * ratio_(n - 1);
+    if (n > 0) term_ *= minus_tau2_ * Ratio(n - 1);
     return term_;
   }
 
  private:
   double term_;
   double minus_tau2_;
-  double (*ratio_)(int);
 };
 
-series::Sum sum_recurrence(double first, double tau, double (*ratio)(int), const char* what) {
-  Recurrence r(first, tau, ratio);
+template <double (*Ratio)(int)>
+series::Sum sum_recurrence(double first, double tau, const char* what) {
+  Recurrence<Ratio> r(first, tau);
   return sum_terms([&](int n) { return r.at(n); }, what);
 }
 
 // The difference of one series at l2 and at l1, term by term.
-series::Sum sum_difference(double first2, double tau2, double first1, double tau1,
-                           double (*ratio)(int), const char* what) {
-  Recurrence at_l2(first2, tau2, ratio), at_l1(first1, tau1, ratio);
+template <double (*Ratio)(int)>
+series::Sum sum_difference(double first2, double tau2, double first1, double tau1, const char* what) {
+  Recurrence<Ratio> at_l2(first2, tau2), at_l1(first1, tau1);
   return sum_terms([&](int n) { return at_l2.at(n) - at_l1.at(n); }, what);
 }
 
@@ -199,32 +200,32 @@ double factorial(int k) {
 namespace series {
 
 // x = sum (-1)^n L^(4n+1) / ((2 A2)^(2n) (2n)! (4n+1)) = L - L^5/(40 A^4) + ...
-Sum x(double L, double A2) { return sum_recurrence(L, heading(L, A2), x_ratio, "spiral x"); }
+Sum x(double L, double A2) { return sum_recurrence<x_ratio>(L, heading(L, A2), "spiral x"); }
 
 // y = sum (-1)^n L^(4n+3) / ((2 A2)^(2n+1) (2n+1)! (4n+3)) = L^3/(6 A2) - ...
 Sum y(double L, double A2) {
   const double tau = heading(L, A2);
-  return sum_recurrence(L * tau / 3, tau, y_ratio, "spiral y");
+  return sum_recurrence<y_ratio>(L * tau / 3, tau, "spiral y");
 }
 
 Sum dx(double l1, double l2, double A2) {
   if (l1 == l2) return {0, 1};
-  return sum_difference(l2, heading(l2, A2), l1, heading(l1, A2), x_ratio, "spiral dx");
+  return sum_difference<x_ratio>(l2, heading(l2, A2), l1, heading(l1, A2), "spiral dx");
 }
 
 Sum dy(double l1, double l2, double A2) {
   if (l1 == l2) return {0, 1};
   const double tau2 = heading(l2, A2), tau1 = heading(l1, A2);
-  return sum_difference(l2 * tau2 / 3, tau2, l1 * tau1 / 3, tau1, y_ratio, "spiral dy");
+  return sum_difference<y_ratio>(l2 * tau2 / 3, tau2, l1 * tau1 / 3, tau1, "spiral dy");
 }
 
 // q = sum (-1)^n L^(2n+1) / (R^(2n) (2n)! (4n+1)(4n+2) 2^(2n)) = L/2 - L^3/(240 R^2) + ...
-Sum q(double L, double R) { return sum_recurrence(L / 2, end_heading(L, R), q_ratio, "spiral q"); }
+Sum q(double L, double R) { return sum_recurrence<q_ratio>(L / 2, end_heading(L, R), "spiral q"); }
 
 // p = sum (-1)^n L^(2n+2) / (R^(2n+1) (2n+1)! (4n+3)(4n+4) 2^(2n+1)) = L^2/(24 R) - ...
 Sum p(double L, double R) {
   const double tau = end_heading(L, R);
-  return sum_recurrence(L * tau / 12, tau, p_ratio, "spiral p");
+  return sum_recurrence<p_ratio>(L * tau / 12, tau, "spiral p");
 }
 
 }  // namespace series

@@ -1,6 +1,5 @@
 #include "common/failure.h"
 
-#include <cmath>
 
 namespace kelvarn {
 
@@ -14,14 +13,12 @@ CheckFailed::CheckFailed(Message message)
     : Failure(message.detail.empty() ? message.text : message.detail),
       message_(std::move(message)) {}
 
-double require_finite(double value, const char* what) {
-  if (!std::isfinite(value)) throw ComputeError(std::string("non-finite result: ") + what);
-  return value;
+void throw_non_finite(const char* what) {
+  throw ComputeError(std::string("non-finite result: ") + what);
 }
 
-double divide(double a, double b, const char* what) {
-  if (b == 0) throw ComputeError(std::string("division by zero: ") + what);
-  return require_finite(a / b, what);
+void throw_division_by_zero(const char* what) {
+  throw ComputeError(std::string("division by zero: ") + what);
 }
 
 }  // namespace kelvarn

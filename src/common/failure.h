@@ -7,6 +7,7 @@
 // which file, which line and what is wrong.
 #pragma once
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -68,10 +69,20 @@ class Cancelled : public Failure {
   using Failure::Failure;
 };
 
-// The value, or a ComputeError naming it when it is not finite.
-double require_finite(double value, const char* what);
+[[noreturn]] void throw_non_finite(const char* what);
+[[noreturn]] void throw_division_by_zero(const char* what);
+
+// The value, or a ComputeError naming it when it is not finite.  Inline: it
+// guards the route query, the hottest path of the program.
+inline double require_finite(double value, const char* what) {
+  if (!std::isfinite(value)) throw_non_finite(what);
+  return value;
+}
 
 // a / b, or a ComputeError naming the quotient when b is zero.
-double divide(double a, double b, const char* what);
+inline double divide(double a, double b, const char* what) {
+  if (b == 0) throw_division_by_zero(what);
+  return require_finite(a / b, what);
+}
 
 }  // namespace kelvarn
