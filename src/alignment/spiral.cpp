@@ -17,9 +17,12 @@ constexpr double kSmallestTerm = 1e-20;
 // The quadrature lays pieces over which the heading turns at most this much.
 constexpr double kMaxPieceTurn = 0.25;
 
-// A spiral that would need more pieces turns through tens of thousands of
-// revolutions: no road has one, and the count would not fit an int.
-constexpr double kMaxPieces = 1e6;
+// A spiral that would need more pieces turns through more than 160
+// revolutions (1024 rad) over the integrated stretch: no road has one, not
+// even as the imaginary lead of an incomplete spiral.  The bound keeps one
+// position to a few ten thousand cosines, so that the many route queries of
+// a layout cannot turn a mistyped radius into minutes of computing.
+constexpr double kMaxPieces = 4096;
 
 // Seven-point Gauss-Legendre rule on [-1, 1].  Fewer points fall short on
 // the first piece, where the heading grows from zero as l^2: six leave

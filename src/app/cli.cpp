@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/main_window.h"
 
 namespace kelvarn::app {
 
@@ -24,21 +25,24 @@ const char* help() {
   return R"(
 Kelvarn works out the layout of a highway bridge on its road alignment: pier
 and abutment lines, girder ends, lengths and angles, and the edge-girder
-cantilevers.  This build answers route questions; the girder computation, its
-tables and the plan drawing are still being built.
+cantilevers.  This build computes the whole layout and writes it as JSON; the
+two tables and the plan drawing are still being built.
 
 Commands (they need no display):
   station   the centre-line point and bearing at given stations of a main
             line or an interchange route, or the route's built element table
-  demo      the bundled example routes: their tables and a few stations
-  run       the whole computation from the input files (not in this build)
+  run       the whole computation from the input files: alignment, broken
+            chains, girder data; a summary, and the result as JSON
+  demo      "run" on the bundled example bridges, the results into a folder
 
 Options:
   -h, --help   this help; "kelvarn COMMAND --help" explains a command
   --version    the version
 
-Example:
+Examples:
   kelvarn station --mainline examples/mainline.jdx 1000 1250.5
+  kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
+              --girders examples/mainline_girders.txt --json bridge.json
 
 X points north and Y east, in metres; bearings are printed in degrees,
 clockwise from north; stations are continuous chainage in metres.
@@ -50,17 +54,12 @@ bool display_set(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-int run_not_built() {
-  std::cerr << "kelvarn run: the whole computation (girders, tables, plan) is not part of this "
-               "build yet.\n"
-               "\"kelvarn station\" and \"kelvarn demo\" work; see \"kelvarn --help\".\n";
-  return kExitUsage;
-}
-
 // The command's own help, for "kelvarn --help COMMAND".
 int command_help(const QString& command) {
   if (command == "station") {
     std::cout << station_usage() << station_help();
+  } else if (command == "run") {
+    std::cout << run_usage() << run_help();
   } else if (command == "demo") {
     std::cout << demo_usage() << demo_help();
   } else {
@@ -72,7 +71,7 @@ int command_help(const QString& command) {
 int dispatch(const QString& command, const QStringList& arguments) {
   if (command == "station") return station_command(arguments);
   if (command == "demo") return demo_command(arguments);
-  if (command == "run") return run_not_built();
+  if (command == "run") return run_command(arguments);
   std::cerr << "kelvarn: unknown command \"" << command.toStdString() << "\"\n\n" << usage();
   return kExitUsage;
 }
@@ -85,11 +84,9 @@ int open_window() {
                  "needs one.\n"
                  "kelvarn station, kelvarn run and kelvarn demo work without a display; see "
                  "\"kelvarn --help\".\n";
-  } else {
-    std::cerr << "kelvarn: the window is not part of this build yet; see \"kelvarn --help\" for "
-                 "the commands.\n";
+    return kExitFailed;
   }
-  return kExitFailed;
+  return run_main_window();
 }
 
 int run_command_line(const QStringList& arguments) {

@@ -10,22 +10,43 @@
 #include <optional>
 #include <string>
 
+#include "app/route_report.h"
+
 namespace kelvarn::app {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// arguments[0] names the command ("station", "demo"), the rest are its own.
+// arguments[0] names the command ("station", "run", "demo"), the rest are its own.
 int station_command(const QStringList& arguments);
+int run_command(const QStringList& arguments);
 int demo_command(const QStringList& arguments);
 
 // The usage lines of a command (shown with a usage error too) and the rest of
 // its help.
 const char* station_usage();
 const char* station_help();
+const char* run_usage();
+const char* run_help();
 const char* demo_usage();
 const char* demo_help();
+
+// The input files and settings of one bridge run, as "kelvarn run" takes them.
+struct BridgeRun {
+  Engine engine = Engine::mainline;
+  std::string alignment;  // the main-line or interchange alignment file
+  std::string chains;     // the broken-chain file; empty: no broken chains
+  std::string girders;    // the girder data file
+  std::string step_text = "0.1";   // the sampling step, as the step box holds it
+  std::string segment_text = "2";  // the default cantilever segment length, likewise
+  std::string json;       // where to write the result; empty: nowhere
+};
+
+// Runs Initialize on the files, writes the result and prints the summary on
+// stdout; a failure goes to stderr (its text, then its detail).  Returns the
+// exit status.
+int run_bridge(const BridgeRun& run);
 
 // The message and the usage on stderr, with a pointer to the help; returns
 // kExitUsage.

@@ -1,4 +1,4 @@
-// kelvarn demo: the bundled example routes, built and queried.
+// kelvarn demo: "kelvarn run" on the bundled example bridges.
 //
 // The examples are found next to the program (its folder, its parent or its
 // grandparent, each with examples/ beneath), so that a build folder inside the
@@ -7,14 +7,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/commands.h"
-#include "app/route_report.h"
 
 namespace kelvarn::app {
 
@@ -25,68 +22,81 @@ const char* demo_usage() {
 
 const char* demo_help() {
   return R"(
-Builds the two bundled example routes, examples/mainline.jdx (a main line by
-points of intersection) and examples/interchange.txt (an interchange ramp by
-elements), prints their element tables and answers a few station queries on
-each, as "kelvarn station" does.
+Runs "kelvarn run" on the two bundled example bridges and writes what it
+writes into DIR (default kelvarn-demo/, created when missing):
 
-DIR is the folder for the demo's girder tables and plan drawing once the
-whole computation is part of kelvarn; this build prints to the terminal only
-and writes no files.
+  mainline.json     a six-span, two-deck bridge at skew 75 on a main line
+                    (examples/mainline.jdx) over a spiral-arc-spiral curve
+                    and across a broken chain (examples/mainline.dl); girders
+                    laid out per offset ("JX"), examples/mainline_girders.txt
+  interchange.json  a five-span single-deck bridge on an interchange ramp
+                    (examples/interchange.txt) through an S-curve, square
+                    piers, girders parallel to the span chord ("PX"),
+                    examples/interchange_girders.txt
 
-The examples are looked for in examples/ beside the program, in its parent
-folder and in the one above.
+Each bridge's summary is printed as "kelvarn run" prints it.  The examples
+are looked for in examples/ beside the program, in its parent folder and in
+the one above.
 )";
 }
 
 namespace {
 
-constexpr const char* kMainlineExample = "mainline.jdx";
-constexpr const char* kInterchangeExample = "interchange.txt";
+struct Example {
+  const char* heading;
+  Engine engine;
+  const char* alignment;
+  const char* chains;  // "" for none
+  const char* girders;
+  const char* json;
+};
+
+constexpr Example kExamples[] = {
+    {"Main line bridge", Engine::mainline, "mainline.jdx", "mainline.dl", "mainline_girders.txt",
+     "mainline.json"},
+    {"Interchange ramp bridge", Engine::interchange, "interchange.txt", "", "interchange_girders.txt",
+     "interchange.json"},
+};
+
+bool has_examples(const QDir& folder) {
+  for (const Example& example : kExamples) {
+    for (const char* file : {example.alignment, example.chains, example.girders}) {
+      if (*file != '\0' && !QFileInfo::exists(folder.filePath(file))) return false;
+    }
+  }
+  return true;
+}
 
 std::optional<QString> find_examples() {
   const QDir program(QCoreApplication::applicationDirPath());
   for (const char* up : {".", "..", "../.."}) {
     const QDir examples(QDir::cleanPath(program.filePath(QString(up) + "/examples")));
-    if (QFileInfo::exists(examples.filePath(kMainlineExample)) &&
-        QFileInfo::exists(examples.filePath(kInterchangeExample))) {
-      return examples.path();
-    }
+    if (has_examples(examples)) return examples.path();
   }
   return std::nullopt;
 }
 
-struct Example {
-  const char* heading;
-  Engine engine;
-  const char* file;
-  std::vector<double> stations;
-};
-
-// The heading, the built table and the station lines of one example.
-std::string example_text(const QString& folder, const Example& example) {
-  const std::string path = QDir(folder).filePath(example.file).toStdString();
-  const BuiltRoute route = BuiltRoute::read(example.engine, path);
-  std::string out = std::string(example.heading) + ": " + path + ", element table\n";
-  out += route.table_text();
-  out += std::string("\n") + example.heading + ": station x y bearing\n";
-  for (const StationAnswer& answer : route.query(example.stations)) {
-    out += station_line(answer) + '\n';
-  }
-  return out;
+std::string in_folder(const QDir& folder, const char* file) {
+  return *file == '\0' ? std::string() : QDir::cleanPath(folder.filePath(file)).toStdString();
 }
 
-std::string demo_text(const QString& folder) {
-  const Example examples[] = {
-      {"Main line", Engine::mainline, kMainlineExample, {900, 1000, 1250, 1632.967, 2000}},
-      {"Interchange", Engine::interchange, kInterchangeExample, {-10, 0, 250, 600, 700}},
-  };
-  std::string out;
-  for (const Example& example : examples) {
-    if (!out.empty()) out += '\n';
-    out += example_text(folder, example);
+int run_examples(const QDir& examples, const QDir& output) {
+  for (const Example& example : kExamples) {
+    BridgeRun run;
+    run.engine = example.engine;
+    run.alignment = in_folder(examples, example.alignment);
+    run.chains = in_folder(examples, example.chains);
+    run.girders = in_folder(examples, example.girders);
+    run.json = in_folder(output, example.json);
+    std::cout << example.heading << ": " << run.alignment << (run.chains.empty() ? "" : ", " + run.chains)
+              << ", " << run.girders << '\n';
+    std::cout.flush();
+    const int status = run_bridge(run);
+    if (status != kExitDone) return status;
+    std::cout << '\n';
   }
-  return out;
+  std::cout << "The results are in " << QDir::cleanPath(output.absolutePath()).toStdString() << "/\n";
+  return kExitDone;
 }
 
 }  // namespace
@@ -103,14 +113,18 @@ int demo_command(const QStringList& arguments) {
   if (parser.positionalArguments().size() > 1) {
     return usage_error("demo", "at most one folder", demo_usage());
   }
-  const std::optional<QString> folder = find_examples();
-  if (!folder) {
-    std::cerr << "kelvarn demo: the example files (examples/" << kMainlineExample << " and examples/"
-              << kInterchangeExample << ") are not beside the program, nor in its parent or "
-              << "grandparent folder.\n";
+  const std::optional<QString> examples = find_examples();
+  if (!examples) {
+    std::cerr << "kelvarn demo: the example files are not in examples/ beside the program, nor in "
+                 "its parent or grandparent folder.\n";
     return kExitFailed;
   }
-  return run_guarded("demo", [&] { return demo_text(*folder); });
+  const QString folder = parser.positionalArguments().value(0, "kelvarn-demo");
+  if (!QDir().mkpath(folder)) {
+    std::cerr << "kelvarn demo: cannot create the folder " << folder.toStdString() << '\n';
+    return kExitFailed;
+  }
+  return run_examples(QDir(*examples), QDir(folder));
 }
 
 }  // namespace kelvarn::app

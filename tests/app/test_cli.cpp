@@ -296,13 +296,16 @@ TEST_F(KelvarnProgram, HeadlessStartAndHelp) {
   }
 }
 
-// The demo finds the examples from the program's own folder.
+// The demo finds the examples from the program's own folder and runs both
+// bridges, the results into the folder given.
 TEST_F(KelvarnProgram, DemoBuildsBothExamples) {
-  const Outcome run = kelvarn({"demo"});
+  const fs::path folder = *home_ / "demo";
+  const Outcome run = kelvarn({"demo", folder.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Main line"), std::string::npos);
   EXPECT_NE(run.out.find("Interchange"), std::string::npos);
-  EXPECT_NE(run.out.find("\nend\t\t\t\t656.4"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(folder / "mainline.json")) << run.out;
+  EXPECT_TRUE(fs::exists(folder / "interchange.json")) << run.out;
 }
 
 }  // namespace

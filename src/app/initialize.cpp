@@ -1,0 +1,147 @@
+#include "app/initialize.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "alignment/interchange.h"
+#include "alignment/mainline.h"
+#include "common/fp_net.h"
+#include "common/text_input.h"
+#include "layout/girder_layout.h"
+
+namespace kelvarn::app {
+
+DialogText dialog_text(Dialog which) {
+  switch (which) {
+    case Dialog::alignment: return {"读取平面资料", "文本文件(*.txt;*.jdx)|*.txt;*.jdx|所有文件（*.*)|*.*"};
+    case Dialog::chains: return {"读取断链资料", "文本文件(*.txt;*.dl)|*.txt;*.dl|所有文件（*.*)|*.*"};
+    case Dialog::girders: return {"读取梁长资料", "文本文件(*.txt)|*.txt|所有文件（*.*)|*.*"};
+  }
+  return {"", ""};
+}
+
+namespace {
+
+constexpr const char* kCompletionCaption = "初始化完毕";
+
+// The file name chosen in one prompt; a cancelled prompt ends the run.
+std::string ask(InitializeUi& ui, Dialog which) {
+  const DialogText text = dialog_text(which);
+  std::optional<std::string> path = ui.prompt(which, text.title, text.filter);
+  if (!path) throw Cancelled(std::string("the prompt \"") + text.title + "\" was cancelled");
+  return std::move(*path);
+}
+
+// The chosen file, opened, read whole and closed again, so that no stage
+// leaves a file open whichever way the run ends.  A file the system refuses
+// to open for us counts as a cancelled prompt, like a dialog that cannot
+// hand the file over; a missing or unreadable one is a data-format failure.
+TextFile read_chosen(const std::string& path) {
+  if (path.empty()) return TextFile{};  // no file: an empty one
+  errno = 0;
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  if (probe == nullptr && (errno == EACCES || errno == EPERM)) {
+    throw Cancelled(path + ": " + std::generic_category().message(errno));
+  }
+  if (probe != nullptr) std::fclose(probe);
+  return read_text_file(path);
+}
+
+// The leading number of a setting box's text, blanks at its ends ignored; 0
+// when it does not begin with a number (the text abc).
+double setting_number(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  return first == std::string::npos ? 0.0 : lenient_number(std::string_view(text).substr(first));
+}
+
+// Main line: the PI file, built, then the broken chains, which close at the
+// route's end, the continuous chainage of its last PI.
+void read_mainline(InitializeUi& ui, ProgramState& state) {
+  alignment::MainlineTable table = alignment::zx_read_alignment(read_chosen(ask(ui, Dialog::alignment)));
+  alignment::zx_build_alignment(table);
+  const double route_end = table.pi(table.pi_count()).pi_station;
+  state.route = std::make_unique<alignment::MainlineRoute>(std::move(table));
+  state.chains = stationing::read_broken_chains(read_chosen(ask(ui, Dialog::chains)), route_end);
+}
+
+// Interchange ramp: the element file, split and built; a ramp's stations are
+// continuous, so no chain file is asked for.
+void read_interchange(InitializeUi& ui, ProgramState& state) {
+  alignment::InterchangeTable table = alignment::ht_read_alignment(read_chosen(ask(ui, Dialog::alignment)));
+  alignment::ht_prepare(table);
+  auto route = std::make_unique<alignment::InterchangeRoute>(std::move(table));
+  state.chains = stationing::no_broken_chains(route->end_station());
+  state.route = std::move(route);
+}
+
+// The progress captions go to the user interface as they come, except the
+// completion caption, which is held back until the whole run has passed its
+// last check: "  初始化完毕" then always means a result the outputs can use.
+void forward_progress(InitializeUi& ui, const std::string& caption, std::optional<std::string>& done) {
+  if (caption.find(kCompletionCaption) != std::string::npos) {
+    done = caption;
+  } else {
+    ui.show_progress(caption);
+  }
+}
+
+// The stages in their order, into a state of their own.
+std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSettings& settings,
+                                         std::optional<std::string>& done) {
+  auto state = std::make_unique<ProgramState>();
+  state->engine = settings.engine;
+  state->settings = settings;
+  state->step_len = setting_number(settings.step_text);  // before any prompt
+  if (settings.engine == Engine::mainline) {
+    read_mainline(ui, *state);
+  } else {
+    read_interchange(ui, *state);
+  }
+  state->girders = stationing::read_girder_data(read_chosen(ask(ui, Dialog::girders)), state->chains,
+                                                settings.segment_text);
+  state->layout =
+      layout::compute_layout(state->girders, *state->route, state->step_len,
+                             [&](const std::string& caption) { forward_progress(ui, caption, done); });
+  return state;
+}
+
+Message error_message(const char* text, const std::string& detail) {
+  return Message{kErrorTitle, text, Icon::critical, detail};
+}
+
+}  // namespace
+
+// The one error handler of the run.  The floating-point net is cleared first
+// and tested last, so an arithmetic fault that slipped past the explicit
+// checks fails the run instead of leaving an infinity in the result.
+std::unique_ptr<ProgramState> initialize(InitializeUi& ui, const InitializeSettings& settings) {
+  try {
+    const FloatingPointNet net;
+    std::optional<std::string> done;
+    std::unique_ptr<ProgramState> state = run_stages(ui, settings, done);
+    net.check("Initialize");
+    if (done) ui.show_progress(*done);
+    return state;
+  } catch (const CheckFailed& failure) {
+    ui.show_message(failure.message());
+  } catch (const Cancelled& failure) {
+    ui.show_message(error_message(kCancelledText, failure.detail()));
+  } catch (const Failure& failure) {
+    ui.show_message(error_message(kDataFormatText, failure.detail()));
+  } catch (const std::exception& failure) {
+    ui.show_message(error_message(kDataFormatText, failure.what()));
+  }
+  return nullptr;
+}
+
+bool Initialize::run(const InitializeSettings& settings) {
+  std::unique_ptr<ProgramState> next = initialize(ui_, settings);
+  if (!next) return false;  // the previous state, and the outputs on it, stay as they were
+  state_ = std::move(next);
+  return true;
+}
+
+}  // namespace kelvarn::app

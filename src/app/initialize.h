@@ -1,0 +1,113 @@
+// The Initialize command: the whole input and computing chain in one go.
+//
+// It asks for the input files in a fixed order, reads them, builds the
+// alignment, reads the broken chains and the girder data and runs the girder
+// layout.  Main line: alignment file, broken-chain file, girder file.
+// Interchange ramp: alignment file, girder file (the ramp has no broken
+// chains).  The dialogs, the messages and the progress display belong to the
+// user interface (the window or the command line), reached through
+// InitializeUi; everything here is plain C++ on the computing core.
+//
+// One error handler covers the whole run.  A check of the girder or chain
+// input shows its own message and nothing else; a cancelled prompt, or a file
+// the system refuses to open for us, shows "读取文件被取消！"; every other
+// failure (a missing file, an unreadable field, a table beyond its capacity, an
+// arithmetic fault caught by the floating-point net) shows "数据文件格式有误！"
+// with the file, the line and what is wrong as its detail.
+//
+// A run is transactional: it computes into a new ProgramState and hands it
+// over only when it succeeded.  A failed or cancelled run leaves the state of
+// the last successful run exactly as it was, so the outputs that run enabled
+// keep working on a complete, consistent result built by one engine.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "alignment/alignment_model.h"
+#include "app/route_report.h"
+#include "common/failure.h"
+#include "layout/layout_model.h"
+#include "stationing/broken_chain.h"
+#include "stationing/girder_data.h"
+
+namespace kelvarn::app {
+
+// The three file prompts, in the order of a main-line run.
+enum class Dialog {
+  alignment,  // "读取平面资料": the main-line or interchange alignment file
+  chains,     // "读取断链资料": the broken-chain file, main line only
+  girders,    // "读取梁长资料": the girder data file
+};
+
+struct DialogText {
+  const char* title;
+  const char* filter;  // description and pattern pairs separated by "|"
+};
+
+DialogText dialog_text(Dialog which);
+
+// What the driver needs from the window or the command line.
+class InitializeUi {
+ public:
+  virtual ~InitializeUi() = default;
+
+  // An Open-file prompt: the chosen file name, or nothing when the user
+  // cancelled.  An empty name stands for an empty file (the command line's
+  // main line without a chain file: no broken chains).
+  virtual std::optional<std::string> prompt(Dialog which, const std::string& title,
+                                            const std::string& filter) = 0;
+
+  // A message box: the failure or the check that ended the run.
+  virtual void show_message(const Message& message) = 0;
+
+  // The progress caption of the Initialize button ("  开始初始化",
+  // "  正在初始化 3/12", "  初始化完毕").
+  virtual void show_progress(const std::string& caption) = 0;
+};
+
+// The settings the run reads: the alignment form and the current texts of the
+// step box (Text8, "设计线及边线步长") and the default cantilever segment
+// length box (Text10, "分段长默认值").
+struct InitializeSettings {
+  Engine engine = Engine::mainline;
+  std::string step_text = "0.1";
+  std::string segment_text = "2";
+};
+
+// Everything one successful Initialize built; the outputs only read it.
+struct ProgramState {
+  Engine engine = Engine::mainline;  // the engine that built `route`
+  std::unique_ptr<alignment::Route> route;
+  stationing::ChainTable chains;
+  stationing::GirderData girders;  // as read: the girder counts hold n + 2
+  layout::LayoutResult layout;     // complete: its girder counts hold n
+  double step_len = 0;
+  InitializeSettings settings;
+};
+
+// One run.  The new state when every stage succeeded; nothing when the run
+// ended early, after its one message has been shown.
+std::unique_ptr<ProgramState> initialize(InitializeUi& ui, const InitializeSettings& settings);
+
+// The program's current state across runs: empty until the first successful
+// Initialize (the outputs are unavailable), then always the state of the last
+// successful one.
+class Initialize {
+ public:
+  explicit Initialize(InitializeUi& ui) : ui_(ui) {}
+
+  // Runs once; true when it succeeded and its state replaced the old one.
+  bool run(const InitializeSettings& settings);
+
+  // The state the outputs work on; nullptr before the first success.
+  const ProgramState* state() const { return state_.get(); }
+  bool outputs_enabled() const { return state_ != nullptr; }
+
+ private:
+  InitializeUi& ui_;
+  std::unique_ptr<const ProgramState> state_;
+};
+
+}  // namespace kelvarn::app

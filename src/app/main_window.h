@@ -1,0 +1,129 @@
+// The main window (Form1): the choice of alignment form, the Initialize
+// command, the three output commands with their two drawing options, the ten
+// setting boxes, and the commands for more software, help and exit.
+//
+// The window owns the program's state for the whole run: the Initialize
+// driver (initialize.h) keeps the result of the last successful run, and the
+// output commands write that result to the files the user names.  Every
+// setting is read from its box at the moment a command needs it.  Dialogs,
+// message boxes and the desktop are reached through WindowServices, so the
+// window can be driven headless.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/about_window.h"
+#include "app/initialize.h"
+#include "output/cad/plan_drawing.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kelvarn::app {
+
+class WindowServices;
+
+inline constexpr const char* kWindowTitle = "Kelvarn V2.0";
+inline constexpr const char* kHelpFileName = "kelvarn.html";
+
+// The light green of the setting box that has the focus.
+inline constexpr int kFocusRed = 192, kFocusGreen = 255, kFocusBlue = 192;
+
+// The help file in a folder: the folder, the separator, the file name; a
+// folder that already ends with the separator (the root "/") gets no second
+// one.
+QString help_file_path(const QString& folder);
+
+// The number a setting box holds: the leading decimal number of its trimmed
+// text, 0 when it does not begin with one ("2.5m" is 2.5, "abc" 0).
+double setting_number(const QString& text);
+
+struct WindowOptions {
+  MakerInfo maker;
+  // Where the help file is looked for; empty: the program's own folder.
+  QString program_folder;
+};
+
+class Form1 : public QMainWindow, public InitializeUi {
+ public:
+  explicit Form1(WindowServices& services, WindowOptions options = {}, QWidget* parent = nullptr);
+
+  // The commands, as their buttons run them.
+  void initialize_command();     // Command4 "  初始化"
+  void plan_drawing_command();   // xpcmdbutton1 "  平面布置图"
+  void girder_length_command();  // xpcmdbutton2 "  梁长表"
+  void cantilever_command();     // xpcmdbutton3 "  边梁悬臂表"
+  void more_software_command();  // xpcmdbutton4 "  更多软件"
+  void exit_command();           // xpcmdbutton5 "  退  出"
+  void help_command();           // xpcmdbutton6 "  帮  助"
+
+  // The settings as the commands read them, from the boxes' current texts.
+  InitializeSettings initialize_settings() const;
+  cad::PlanSettings plan_settings() const;
+
+  // The result of the last successful Initialize; nullptr before the first.
+  const ProgramState* state() const { return initialize_.state(); }
+
+  // Places the window by center_form on its screen.
+  void place_on_screen();
+
+  // InitializeUi: the three file prompts, the message boxes and the progress
+  // caption on Command4.
+  std::optional<std::string> prompt(Dialog which, const std::string& title, const std::string& filter) override;
+  void show_message(const Message& message) override;
+  void show_progress(const std::string& caption) override;
+
+ private:
+  // One output command: its save dialog, the name it derives from the girder
+  // data file, the writer and the text that reports its completion.
+  struct Output {
+    const char* title;
+    const char* filter;
+    const char* suffix;
+    const char* done;
+    std::function<void(const ProgramState&, const std::filesystem::path&)> write;
+  };
+
+  QWidget* initialize_frame();
+  QWidget* output_frame();
+  QWidget* settings_frame();
+  QWidget* bottom_row();
+  void run_output(const Output& output);
+  QString proposed_output(const char* suffix) const;
+  void set_outputs_enabled(bool enabled);
+
+  WindowServices& services_;
+  WindowOptions options_;
+  Initialize initialize_{*this};
+
+  // CommonDialog1 (alignment), CommonDialog3 (broken chains) and
+  // CommonDialog2 (girder data) remember the file chosen last, by Dialog.
+  std::array<QString, 3> remembered_;
+  // The girder data file of the run in progress and of the last successful
+  // one: the outputs propose its folder and name.
+  QString girder_file_in_run_;
+  QString girder_file_;
+
+  QRadioButton* option3_ = nullptr;
+  QRadioButton* option4_ = nullptr;
+  QPushButton* command4_ = nullptr;
+  QCheckBox* check1_ = nullptr;
+  QCheckBox* check2_ = nullptr;
+  std::array<QPushButton*, 3> outputs_{};  // xpcmdbutton1 .. xpcmdbutton3
+  std::array<QLineEdit*, 10> texts_{};     // Text1 .. Text10
+};
+
+// The window's program: a QApplication, Form1 on the real desktop, the event
+// loop.  Needs a display; returns the exit status.
+int run_main_window();
+
+}  // namespace kelvarn::app

@@ -1,0 +1,274 @@
+// kelvarn run: Initialize from the command line, the result as JSON.
+//
+// The file prompts of the window become options: the driver asks for its
+// files in its own order and gets the paths given here.  Its messages go to
+// stderr, its progress to a one-line bar on stderr when that is a terminal.
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/commands.h"
+#include "app/initialize.h"
+#include "app/result_json.h"
+
+namespace kelvarn::app {
+
+const char* run_usage() {
+  return R"(Usage: kelvarn run --mainline FILE [--chains FILE] --girders FILE [OPTIONS]
+       kelvarn run --interchange FILE --girders FILE [OPTIONS]
+)";
+}
+
+const char* run_help() {
+  return R"(
+Reads the alignment, the broken chains (main line only) and the girder data,
+lays out the piers and girders of every span and measures the girders and
+the edge-girder cantilevers.  Prints a short summary; with --json it writes
+the whole result as one JSON object.
+
+Options:
+  --mainline FILE     a main-line alignment file (points of intersection)
+  --chains FILE       its broken-chain file (back and ahead station per line);
+                      without it the main line has no broken chains
+  --interchange FILE  an interchange alignment file (chained elements); a ramp
+                      has no broken chains
+  --girders FILE      the girder data file
+  --step M            sampling step along the curved deck edge lines, metres
+                      (default 0.1); read like the window's box: its leading
+                      number, 0 when there is none
+  --segment M         cantilever segment length for span rows that give
+                      none, metres (default 2), read the same way
+  --json FILE         write the result there (through a temporary file in the
+                      same folder, so a failed run leaves no partial file)
+  -h, --help          this help
+
+The JSON keys are the names of the girder data and of the layout result.
+Per-span arrays hold one entry per span; a girder table holds one row per
+span with the deck's girders followed by its two edge-girder edge lines; a
+cantilever table holds, per span, the four edge lines (left 1, left 2,
+right 1, right 2) with cantilever_seg_max points each.  Entries the layout
+does not use are 0.
+
+Example:
+  kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
+              --girders examples/mainline_girders.txt --json bridge.json
+
+Exit status: 0 done; 1 an input file could not be read, failed a check or
+gave no layout (the message and its detail on stderr), or the JSON file
+could not be written; 2 a usage error.
+)";
+}
+
+namespace {
+
+// The text of a failed output, as the output commands of the window show it.
+constexpr const char* kOutputFailedText = "操作不当或其它错误！";
+constexpr const char* kProgressPrefix = "正在初始化 ";
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The span counter of a progress caption ("  正在初始化 3/12"), if it has one.
+std::optional<std::pair<int, int>> span_progress(const std::string& caption) {
+  const std::string text = trimmed(caption);
+  if (text.rfind(kProgressPrefix, 0) != 0) return std::nullopt;
+  int done = 0, total = 0;
+  if (std::sscanf(text.c_str() + std::string(kProgressPrefix).size(), "%d/%d", &done, &total) != 2 ||
+      total <= 0) {
+    return std::nullopt;
+  }
+  return std::make_pair(done, total);
+}
+
+// The driver's view of the command line: the prompts answer with the paths
+// given, in whatever order the driver asks.
+class CommandLineUi : public InitializeUi {
+ public:
+  CommandLineUi(const BridgeRun& run, bool progress_bar) : run_(run), progress_bar_(progress_bar) {}
+  ~CommandLineUi() override { end_bar(); }
+
+  std::optional<std::string> prompt(Dialog which, const std::string&, const std::string&) override {
+    switch (which) {
+      case Dialog::alignment: return run_.alignment;
+      case Dialog::chains: return run_.chains;  // empty: no broken chains
+      case Dialog::girders: return run_.girders;
+    }
+    return std::nullopt;
+  }
+
+  void show_message(const Message& message) override {
+    end_bar();
+    std::cout.flush();
+    std::cerr << message.text << '\n';
+    if (!message.detail.empty()) std::cerr << message.detail << '\n';
+  }
+
+  void show_progress(const std::string& caption) override {
+    if (!progress_bar_) return;
+    std::cerr << '\r' << bar_line(caption) << "\x1b[K";
+    bar_open_ = true;
+    std::cerr.flush();
+  }
+
+ private:
+  static std::string bar_line(const std::string& caption) {
+    const auto progress = span_progress(caption);
+    if (!progress) return trimmed(caption);
+    constexpr int kWidth = 30;
+    const int filled = static_cast<int>(static_cast<long long>(kWidth) * progress->first / progress->second);
+    const int clamped = filled < 0 ? 0 : filled > kWidth ? kWidth : filled;
+    return std::string(kProgressPrefix) + "[" + std::string(static_cast<std::size_t>(clamped), '#') +
+           std::string(static_cast<std::size_t>(kWidth - clamped), '.') + "] " +
+           std::to_string(progress->first) + "/" + std::to_string(progress->second);
+  }
+
+  void end_bar() {
+    if (!bar_open_) return;
+    std::cerr << '\n';
+    bar_open_ = false;
+  }
+
+  const BridgeRun& run_;
+  bool progress_bar_ = false;
+  bool bar_open_ = false;
+};
+
+bool on_left_deck(const std::string& side_flag) { return side_flag == "Z" || side_flag == "ZY"; }
+bool on_right_deck(const std::string& side_flag) { return side_flag == "Y" || side_flag == "ZY"; }
+
+// One girder of the bridge, for the summary.
+struct GirderPick {
+  double length = 0;
+  std::size_t span = 0, girder = 0;  // 0-based
+  const char* deck = "";
+};
+
+struct Extremes {
+  std::optional<GirderPick> shortest, longest;
+
+  void take(const GirderPick& pick) {
+    if (!shortest || pick.length < shortest->length) shortest = pick;
+    if (!longest || pick.length > longest->length) longest = pick;
+  }
+};
+
+// The real girders of one deck (not its edge-girder edge lines).
+void deck_extremes(Extremes& extremes, const ProgramState& state, const layout::GirderTable& lengths,
+                   int girder_count, bool (*on_deck)(const std::string&), const char* deck) {
+  const stationing::GirderData& data = state.girders;
+  for (std::size_t i = 0; i < lengths.size() && i < data.side_flag.size(); ++i) {
+    if (!on_deck(data.side_flag[i])) continue;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(girder_count) && j < lengths[i].size(); ++j) {
+      extremes.take({lengths[i][j], i, j, deck});
+    }
+  }
+}
+
+std::string girder_text(const ProgramState& state, const std::optional<GirderPick>& pick) {
+  if (!pick) return "none";
+  return shortest(pick->length) + " m (span " + state.girders.span_name[pick->span] + ", " + pick->deck +
+         " deck, girder " + std::to_string(pick->girder + 1) + ")";
+}
+
+std::string summary(const ProgramState& state, const BridgeRun& run) {
+  const layout::LayoutResult& result = state.layout;
+  Extremes extremes;
+  deck_extremes(extremes, state, result.girder_length_l, result.girder_count_l, on_left_deck, "left");
+  deck_extremes(extremes, state, result.girder_length_r, result.girder_count_r, on_right_deck, "right");
+  std::string out = "spans: " + std::to_string(state.girders.span_count) + " (layout mode " +
+                    result.layout_mode + ", skew " + shortest(state.girders.skew_angle) + ")\n";
+  out += "girders per deck: left " + std::to_string(result.girder_count_l) + ", right " +
+         std::to_string(result.girder_count_r) + "\n";
+  out += "shortest girder: " + girder_text(state, extremes.shortest) + "\n";
+  out += "longest girder: " + girder_text(state, extremes.longest) + "\n";
+  out += "written: " + (run.json.empty() ? std::string("nothing (no --json)") : run.json) + "\n";
+  return out;
+}
+
+struct RunOptions {
+  QCommandLineOption mainline{"mainline", "main-line file", "FILE"};
+  QCommandLineOption chains{"chains", "broken-chain file", "FILE"};
+  QCommandLineOption interchange{"interchange", "interchange file", "FILE"};
+  QCommandLineOption girders{"girders", "girder data file", "FILE"};
+  QCommandLineOption step{"step", "sampling step", "M"};
+  QCommandLineOption segment{"segment", "default cantilever segment length", "M"};
+  QCommandLineOption json{"json", "result file", "FILE"};
+  QCommandLineOption help{QStringList{"h", "help"}, "this help"};
+
+  QList<QCommandLineOption> all() const {
+    return {mainline, chains, interchange, girders, step, segment, json, help};
+  }
+};
+
+// The run, or the usage error to report.
+std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, const RunOptions& options) {
+  const bool mainline = parser.isSet(options.mainline);
+  if (mainline == parser.isSet(options.interchange)) {
+    return QString("give one of --mainline FILE and --interchange FILE");
+  }
+  if (!mainline && parser.isSet(options.chains)) {
+    return QString("--chains belongs to a main line; an interchange ramp has no broken chains");
+  }
+  if (!parser.isSet(options.girders)) return QString("no girder data file given (--girders FILE)");
+  if (!parser.positionalArguments().isEmpty()) {
+    return "unexpected argument \"" + parser.positionalArguments().first() + "\"";
+  }
+  BridgeRun run;
+  run.engine = mainline ? Engine::mainline : Engine::interchange;
+  run.alignment = parser.value(mainline ? options.mainline : options.interchange).toStdString();
+  run.chains = parser.value(options.chains).toStdString();
+  run.girders = parser.value(options.girders).toStdString();
+  if (parser.isSet(options.step)) run.step_text = parser.value(options.step).toStdString();
+  if (parser.isSet(options.segment)) run.segment_text = parser.value(options.segment).toStdString();
+  run.json = parser.value(options.json).toStdString();
+  if (parser.isSet(options.json) && run.json.empty()) return QString("--json needs a file name");
+  return run;
+}
+
+}  // namespace
+
+int run_bridge(const BridgeRun& run) {
+  std::unique_ptr<ProgramState> state;
+  {
+    CommandLineUi ui(run, ::isatty(STDERR_FILENO) == 1);
+    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text});
+  }
+  if (!state) return kExitFailed;
+  if (!run.json.empty()) {
+    try {
+      write_file_atomically(run.json, result_json(state->girders, state->layout));
+    } catch (const std::exception& failure) {
+      std::cerr << kOutputFailedText << '\n' << failure.what() << '\n';
+      return kExitFailed;
+    }
+  }
+  std::cout << summary(*state, run);
+  std::cout.flush();
+  return kExitDone;
+}
+
+int run_command(const QStringList& arguments) {
+  const RunOptions options;
+  QCommandLineParser parser;
+  parser.addOptions(options.all());
+  if (!parser.parse(arguments)) return usage_error("run", parser.errorText(), run_usage());
+  if (parser.isSet(options.help)) {
+    std::cout << run_usage() << run_help();
+    return kExitDone;
+  }
+  const auto run = read_run(parser, options);
+  if (const auto* error = std::get_if<QString>(&run)) return usage_error("run", *error, run_usage());
+  return run_bridge(std::get<BridgeRun>(run));
+}
+
+}  // namespace kelvarn::app

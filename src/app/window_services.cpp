@@ -1,0 +1,93 @@
+#include "app/window_services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace kelvarn::app {
+
+namespace {
+
+QMessageBox::Icon box_icon(Icon icon) {
+  switch (icon) {
+    case Icon::none:
+      return QMessageBox::NoIcon;
+    case Icon::information:
+      return QMessageBox::Information;
+    case Icon::warning:
+      return QMessageBox::Warning;
+    case Icon::critical:
+      return QMessageBox::Critical;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// A description without the pattern list it ends with: "文本文件(*.txt;*.jdx)"
+// gives "文本文件", "所有文件（*.*)" gives "所有文件".
+QString bare_description(const QString& description) {
+  const QString trimmed = description.trimmed();
+  if (!trimmed.endsWith(u')') && !trimmed.endsWith(u'）')) return trimmed;
+  const qsizetype open = std::max(trimmed.lastIndexOf(u'('), trimmed.lastIndexOf(u'（'));
+  return open < 0 ? trimmed : trimmed.left(open).trimmed();
+}
+
+// The dialog shared by both directions: title, filters, the remembered file.
+std::optional<QString> run_file_dialog(QWidget* parent, const FilePrompt& prompt,
+                                       QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, prompt.title);
+  dialog.setAcceptMode(mode);
+  // An Open prompt takes any name, as the program's file prompts always
+  // did: a name that does not exist fails when the run reads it.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(qt_name_filters(prompt.filter).split(QStringLiteral(";;")));
+  if (!prompt.remembered.isEmpty()) dialog.selectFile(prompt.remembered);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+QPoint center_form(const QSize& screen, const QSize& window) {
+  return QPoint((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 3);
+}
+
+QString qt_name_filters(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList filters;
+  for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
+    const QStringList patterns = parts[k + 1].split(u';', Qt::SkipEmptyParts);
+    filters << bare_description(parts[k]) + u'(' + patterns.join(u' ') + u')';
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> DesktopServices::open_file(QWidget* parent, const FilePrompt& prompt) {
+  return run_file_dialog(parent, prompt, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> DesktopServices::save_file(QWidget* parent, const FilePrompt& prompt) {
+  return run_file_dialog(parent, prompt, QFileDialog::AcceptSave);
+}
+
+void DesktopServices::show_message(QWidget* parent, const Message& message) {
+  QMessageBox box(box_icon(message.icon), QString::fromStdString(message.title),
+                  QString::fromStdString(message.text), QMessageBox::Ok, parent);
+  if (!message.detail.empty()) box.setDetailedText(QString::fromStdString(message.detail));
+  box.exec();
+}
+
+void DesktopServices::show_modal(QDialog& dialog) { dialog.exec(); }
+
+void DesktopServices::open_url(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+void DesktopServices::exit_program() {
+  QApplication::closeAllWindows();
+  QCoreApplication::exit(0);
+}
+
+}  // namespace kelvarn::app

@@ -1,0 +1,754 @@
+#include "output/cad/cad.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "common/failure.h"
+
+namespace kelvarn::cad {
+
+double round_half_even(double value) {
+  double nearest = std::round(value);  // halves away from zero ...
+  if (std::fabs(value - std::trunc(value)) == 0.5 && std::fmod(nearest, 2.0) != 0)
+    nearest -= std::copysign(1.0, value);  // ... brought back to the even neighbour
+  return nearest;
+}
+
+int color_index(double number) {
+  if (!std::isfinite(number)) throw ComputeError("a colour number is not a finite number");
+  const double index = round_half_even(number);
+  if (index < kColorByBlock || index > kColorByLayer) {
+    std::ostringstream what;
+    what << "colour number " << number << " is no colour index (0 to 256)";
+    throw ComputeError(what.str());
+  }
+  return static_cast<int>(index);
+}
+
+namespace {
+
+constexpr double kPiValue = 3.14159265358979323846;
+
+// ---------------------------------------------------------------- extents
+
+void widen(Extents& box, double x, double y, double z) {
+  if (box.empty) {
+    box.min = box.max = {x, y, z};
+    box.empty = false;
+    return;
+  }
+  box.min = {std::min(box.min.x, x), std::min(box.min.y, y), std::min(box.min.z, z)};
+  box.max = {std::max(box.max.x, x), std::max(box.max.y, y), std::max(box.max.z, z)};
+}
+
+std::size_t character_count(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The four corners of a text's estimated glyph box, turned about its
+// justification point.
+void widen_by_text(Extents& box, const Text& text) {
+  const double length = static_cast<double>(character_count(text.text)) * text.height * text.width_factor;
+  const double left = text.horizontal == HorizontalAlignment::left     ? 0.0
+                      : text.horizontal == HorizontalAlignment::center ? -length / 2
+                                                                       : -length;
+  const double bottom = text.vertical == VerticalAlignment::top      ? -text.height
+                        : text.vertical == VerticalAlignment::middle ? -text.height / 2
+                                                                     : 0.0;
+  const double c = std::cos(text.rotation), s = std::sin(text.rotation);
+  for (const double u : {left, left + length})
+    for (const double v : {bottom, bottom + text.height})
+      widen(box, text.position.x + u * c - v * s, text.position.y + u * s + v * c, text.position.z);
+}
+
+}  // namespace
+
+Extents extents(const Drawing& drawing) {
+  Extents box;
+  for (const Entity& entity : drawing.entities) {
+    if (const auto* line = std::get_if<Line>(&entity)) {
+      widen(box, line->start.x, line->start.y, line->start.z);
+      widen(box, line->end.x, line->end.y, line->end.z);
+    } else if (const auto* polyline = std::get_if<LightweightPolyline>(&entity)) {
+      for (const Vertex& v : polyline->vertices) widen(box, v.x, v.y, 0);
+    } else {
+      widen_by_text(box, std::get<Text>(entity));
+    }
+  }
+  return box;
+}
+
+// ---------------------------------------------------------------- strings
+
+namespace {
+
+// The next code point of the UTF-8 text at `at`, advancing it; U+FFFD for a
+// malformed or overlong sequence.
+char32_t next_code_point(std::string_view text, std::size_t& at) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at++);
+  if (lead < 0x80) return lead;
+  int follow = 0;
+  char32_t cp = 0, least = 0;
+  if ((lead & 0xE0) == 0xC0)
+    follow = 1, cp = lead & 0x1F, least = 0x80;
+  else if ((lead & 0xF0) == 0xE0)
+    follow = 2, cp = lead & 0x0F, least = 0x800;
+  else if ((lead & 0xF8) == 0xF0)
+    follow = 3, cp = lead & 0x07, least = 0x10000;
+  else
+    return kReplacement;
+  for (int k = 0; k < follow; ++k) {
+    if (at >= text.size() || (byte(at) & 0xC0) != 0x80) return kReplacement;
+    cp = (cp << 6) | (byte(at++) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  return cp;
+}
+
+void append_unicode_escape(std::string& out, char32_t unit) {
+  std::array<char, 8> hex{};
+  std::snprintf(hex.data(), hex.size(), "%04X", static_cast<unsigned>(unit));
+  out += "\\U+";
+  out += hex.data();
+}
+
+}  // namespace
+
+std::string dxf_string(std::string_view utf8) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const char32_t cp = next_code_point(utf8, at);
+    if (cp == '^') {
+      out += "^ ";
+    } else if (cp < 0x20 || cp == 0x7F) {
+      out += '^';
+      out += static_cast<char>(cp == 0x7F ? '?' : cp + 0x40);
+    } else if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp <= 0xFFFF) {
+      append_unicode_escape(out, cp);
+    } else {
+      const char32_t v = cp - 0x10000;
+      append_unicode_escape(out, 0xD800 + (v >> 10));
+      append_unicode_escape(out, 0xDC00 + (v & 0x3FF));
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- writer
+
+namespace {
+
+// One DXF group per call: the group code on one line, its value on the next.
+class GroupWriter {
+ public:
+  void text(int code, std::string_view value) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%3d\n", code);
+    out_ += head;
+    out_ += value;
+    out_ += '\n';
+  }
+  void name(int code, std::string_view utf8) { text(code, dxf_string(utf8)); }
+  void integer(int code, long value) { text(code, std::to_string(value)); }
+  void handle(int code, unsigned value) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", value);
+    text(code, hex);
+  }
+  void real(int code, double value, const char* what) { text(code, round_trip(value, what)); }
+  void point(int code, WorldPoint p, const char* what) {
+    real(code, p.x, what);
+    real(code + 10, p.y, what);
+    real(code + 20, p.z, what);
+  }
+  void point2(int code, double x, double y, const char* what) {
+    real(code, x, what);
+    real(code + 10, y, what);
+  }
+  std::string take() { return std::move(out_); }
+
+ private:
+  // The shortest decimal that reads back to the same double, always with a
+  // decimal point or an exponent so that every reader takes it for a real.
+  static std::string round_trip(double value, const char* what) {
+    if (!std::isfinite(value)) throw ComputeError(std::string("non-finite value in the drawing: ") + what);
+    if (value == 0) return "0.0";
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    std::string digits(buffer.data(), end);
+    if (digits.find_first_of(".e") == std::string::npos) digits += ".0";
+    return digits;
+  }
+
+  std::string out_;
+};
+
+// The handles of every table, record and object of the file, given out in
+// one pass before anything is written so that references may point forward.
+struct Handles {
+  unsigned next = 1;
+  unsigned take() { return next++; }
+
+  unsigned vport_table = take(), ltype_table = take(), layer_table = take(), style_table = take(), view_table = take(),
+           ucs_table = take(), appid_table = take(), dimstyle_table = take(), block_record_table = take();
+  unsigned vport_active = take(), ltype_byblock = take(), ltype_bylayer = take(), ltype_continuous = take(),
+           layer_0 = take(), style_standard = take(), appid_acad = take(), dimstyle_standard = take();
+  unsigned model_record = take(), paper_record = take();
+  unsigned model_block = take(), model_block_end = take(), paper_block = take(), paper_block_end = take();
+  unsigned root_dictionary = take(), group_dictionary = take(), layout_dictionary = take(),
+           mline_style_dictionary = take(), mline_style_standard = take(), plot_settings_dictionary = take(),
+           plot_style_dictionary = take(), plot_style_normal = take();
+  unsigned model_layout = take(), paper_layout = take();
+  unsigned first_style = 0, first_ucs = 0, first_entity = 0;
+
+  explicit Handles(const Drawing& drawing) {
+    first_style = next;
+    next += static_cast<unsigned>(drawing.text_styles.size());
+    first_ucs = next;
+    next += static_cast<unsigned>(drawing.coordinate_systems.size());
+    first_entity = next;
+    next += static_cast<unsigned>(drawing.entities.size());
+  }
+};
+
+class DxfDocument {
+ public:
+  explicit DxfDocument(const Drawing& drawing) : drawing_(drawing), handles_(drawing), box_(extents(drawing)) {}
+
+  std::string write() {
+    header();
+    classes();
+    tables();
+    blocks();
+    entities();
+    objects();
+    w_.text(0, "EOF");
+    return w_.take();
+  }
+
+ private:
+  const Drawing& drawing_;
+  Handles handles_;
+  Extents box_;
+  GroupWriter w_;
+
+  void section(const char* name) {
+    w_.text(0, "SECTION");
+    w_.text(2, name);
+  }
+  void end_section() { w_.text(0, "ENDSEC"); }
+
+  WorldPoint extent_min() const { return box_.empty ? WorldPoint{} : box_.min; }
+  WorldPoint extent_max() const { return box_.empty ? WorldPoint{} : box_.max; }
+
+  void header() {
+    section("HEADER");
+    w_.text(9, "$ACADVER");
+    w_.text(1, "AC1015");
+    w_.text(9, "$ACADMAINTVER");
+    w_.integer(70, 6);
+    w_.text(9, "$DWGCODEPAGE");
+    w_.text(3, "ANSI_1252");
+    w_.text(9, "$INSBASE");
+    w_.point(10, {}, "insertion base");
+    w_.text(9, "$EXTMIN");
+    w_.point(10, extent_min(), "drawing extents");
+    w_.text(9, "$EXTMAX");
+    w_.point(10, extent_max(), "drawing extents");
+    w_.text(9, "$TEXTSTYLE");
+    w_.text(7, "Standard");
+    w_.text(9, "$CLAYER");
+    w_.text(8, "0");
+    w_.text(9, "$CELTYPE");
+    w_.text(6, "ByLayer");
+    w_.text(9, "$CECOLOR");
+    w_.integer(62, kColorByLayer);
+    w_.text(9, "$DIMSTYLE");
+    w_.text(2, "Standard");
+    w_.text(9, "$MEASUREMENT");
+    w_.integer(70, 1);  // metric
+    w_.text(9, "$INSUNITS");
+    w_.integer(70, 6);  // metres
+    w_.text(9, "$HANDSEED");
+    w_.handle(5, handles_.next);
+    end_section();
+  }
+
+  void drawing_class(const char* dxf_name, const char* cpp_name) {
+    w_.text(0, "CLASS");
+    w_.text(1, dxf_name);
+    w_.text(2, cpp_name);
+    w_.text(3, "ObjectDBX Classes");
+    w_.integer(90, 0);
+    w_.integer(280, 0);
+    w_.integer(281, 0);
+  }
+
+  void classes() {
+    section("CLASSES");
+    drawing_class("ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault");
+    drawing_class("ACDBPLACEHOLDER", "AcDbPlaceHolder");
+    drawing_class("LAYOUT", "AcDbLayout");
+    end_section();
+  }
+
+  // ------------------------------------------------------------ tables
+
+  void table(const char* name, unsigned handle, std::size_t count) {
+    w_.text(0, "TABLE");
+    w_.text(2, name);
+    w_.handle(5, handle);
+    w_.handle(330, 0);
+    w_.text(100, "AcDbSymbolTable");
+    w_.integer(70, static_cast<long>(count));
+  }
+  void end_table() { w_.text(0, "ENDTAB"); }
+
+  void record(const char* kind, unsigned handle, unsigned table_handle, const char* subclass) {
+    w_.text(0, kind);
+    w_.handle(5, handle);
+    w_.handle(330, table_handle);
+    w_.text(100, "AcDbSymbolTableRecord");
+    w_.text(100, subclass);
+  }
+
+  void tables() {
+    section("TABLES");
+    vport_table();
+    ltype_table();
+    layer_table();
+    style_table();
+    table("VIEW", handles_.view_table, 0);
+    end_table();
+    ucs_table();
+    appid_table();
+    dimstyle_table();
+    block_record_table();
+    end_section();
+  }
+
+  // The initial view: the extents, centred, with a margin around them.
+  void vport_table() {
+    constexpr double kAspect = 1.5;
+    const WorldPoint lo = extent_min(), hi = extent_max();
+    const double width = hi.x - lo.x, height = hi.y - lo.y;
+    double view_height = std::max(height, width / kAspect) * 1.1;
+    if (!(view_height > 0)) view_height = 1;
+    table("VPORT", handles_.vport_table, 1);
+    record("VPORT", handles_.vport_active, handles_.vport_table, "AcDbViewportTableRecord");
+    w_.text(2, "*Active");
+    w_.integer(70, 0);
+    w_.point2(10, 0, 0, "viewport");
+    w_.point2(11, 1, 1, "viewport");
+    w_.point2(12, (lo.x + hi.x) / 2, (lo.y + hi.y) / 2, "view centre");
+    w_.point2(13, 0, 0, "snap base");
+    w_.point2(14, 1, 1, "snap spacing");
+    w_.point2(15, 10, 10, "grid spacing");
+    w_.point(16, {0, 0, 1}, "view direction");
+    w_.point(17, {0, 0, 0}, "view target");
+    w_.real(40, view_height, "view height");
+    w_.real(41, kAspect, "view aspect");
+    w_.real(42, 50, "lens length");
+    w_.real(43, 0, "front clip");
+    w_.real(44, 0, "back clip");
+    w_.real(50, 0, "snap angle");
+    w_.real(51, 0, "twist angle");
+    w_.integer(71, 0);
+    w_.integer(72, 1000);
+    w_.integer(73, 1);
+    w_.integer(74, 3);
+    w_.integer(75, 0);
+    w_.integer(76, 0);
+    w_.integer(77, 0);
+    w_.integer(78, 0);
+    w_.integer(281, 0);
+    w_.integer(65, 1);
+    w_.point(110, {0, 0, 0}, "UCS origin");
+    w_.point(111, {1, 0, 0}, "UCS x axis");
+    w_.point(112, {0, 1, 0}, "UCS y axis");
+    w_.integer(79, 0);
+    w_.real(146, 0, "UCS elevation");
+    end_table();
+  }
+
+  void ltype(unsigned handle, const char* name, const char* description) {
+    record("LTYPE", handle, handles_.ltype_table, "AcDbLinetypeTableRecord");
+    w_.text(2, name);
+    w_.integer(70, 0);
+    w_.text(3, description);
+    w_.integer(72, 65);
+    w_.integer(73, 0);
+    w_.real(40, 0, "linetype length");
+  }
+
+  void ltype_table() {
+    table("LTYPE", handles_.ltype_table, 3);
+    ltype(handles_.ltype_byblock, "ByBlock", "");
+    ltype(handles_.ltype_bylayer, "ByLayer", "");
+    ltype(handles_.ltype_continuous, "Continuous", "Solid line");
+    end_table();
+  }
+
+  void layer_table() {
+    table("LAYER", handles_.layer_table, 1);
+    record("LAYER", handles_.layer_0, handles_.layer_table, "AcDbLayerTableRecord");
+    w_.text(2, "0");
+    w_.integer(70, 0);
+    w_.integer(62, 7);
+    w_.text(6, "Continuous");
+    w_.integer(370, -3);
+    w_.handle(390, handles_.plot_style_normal);
+    end_table();
+  }
+
+  void text_style(unsigned handle, const TextStyle& style) {
+    record("STYLE", handle, handles_.style_table, "AcDbTextStyleTableRecord");
+    w_.name(2, style.name);
+    w_.integer(70, 0);
+    w_.real(40, 0, "style height");
+    w_.real(41, 1, "style width factor");
+    w_.real(50, 0, "style oblique angle");
+    w_.integer(71, 0);
+    w_.real(42, 2.5, "last height");
+    w_.name(3, style.font_file);
+    w_.name(4, style.big_font_file);
+  }
+
+  void style_table() {
+    table("STYLE", handles_.style_table, 1 + drawing_.text_styles.size());
+    text_style(handles_.style_standard, {"Standard", "txt", ""});
+    for (std::size_t k = 0; k < drawing_.text_styles.size(); ++k)
+      text_style(handles_.first_style + static_cast<unsigned>(k), drawing_.text_styles[k]);
+    end_table();
+  }
+
+  void ucs_table() {
+    table("UCS", handles_.ucs_table, drawing_.coordinate_systems.size());
+    for (std::size_t k = 0; k < drawing_.coordinate_systems.size(); ++k) {
+      const Ucs& ucs = drawing_.coordinate_systems[k];
+      record("UCS", handles_.first_ucs + static_cast<unsigned>(k), handles_.ucs_table, "AcDbUCSTableRecord");
+      w_.name(2, ucs.name);
+      w_.integer(70, 0);
+      w_.point(10, ucs.origin, "UCS origin");
+      const WorldPoint x{ucs.x_axis_point.x - ucs.origin.x, ucs.x_axis_point.y - ucs.origin.y,
+                         ucs.x_axis_point.z - ucs.origin.z};
+      const WorldPoint y{ucs.y_axis_point.x - ucs.origin.x, ucs.y_axis_point.y - ucs.origin.y,
+                         ucs.y_axis_point.z - ucs.origin.z};
+      w_.point(11, x, "UCS x axis");
+      w_.point(12, y, "UCS y axis");
+      w_.integer(79, 0);
+      w_.real(146, 0, "UCS elevation");
+    }
+    end_table();
+  }
+
+  void appid_table() {
+    table("APPID", handles_.appid_table, 1);
+    record("APPID", handles_.appid_acad, handles_.appid_table, "AcDbRegAppTableRecord");
+    w_.text(2, "ACAD");
+    w_.integer(70, 0);
+    end_table();
+  }
+
+  // The metric standard dimension style (a DIMSTYLE record carries its
+  // handle in group 105).
+  void dimstyle_table() {
+    table("DIMSTYLE", handles_.dimstyle_table, 1);
+    w_.text(100, "AcDbDimStyleTable");
+    w_.text(0, "DIMSTYLE");
+    w_.handle(105, handles_.dimstyle_standard);
+    w_.handle(330, handles_.dimstyle_table);
+    w_.text(100, "AcDbSymbolTableRecord");
+    w_.text(100, "AcDbDimStyleTableRecord");
+    w_.text(2, "Standard");
+    w_.integer(70, 0);
+    w_.real(40, 1, "DIMSCALE");
+    w_.real(41, 2.5, "DIMASZ");
+    w_.real(42, 0.625, "DIMEXO");
+    w_.real(43, 3.75, "DIMDLI");
+    w_.real(44, 1.25, "DIMEXE");
+    w_.real(140, 2.5, "DIMTXT");
+    w_.real(141, 2.5, "DIMCEN");
+    w_.real(147, 0.625, "DIMGAP");
+    w_.integer(77, 1);
+    w_.integer(78, 8);
+    w_.integer(271, 2);
+    w_.integer(272, 2);
+    w_.integer(278, 46);  // the decimal point
+    w_.handle(340, handles_.style_standard);
+    end_table();
+  }
+
+  void block_record(unsigned handle, const char* name, unsigned layout) {
+    record("BLOCK_RECORD", handle, handles_.block_record_table, "AcDbBlockTableRecord");
+    w_.text(2, name);
+    w_.handle(340, layout);
+    w_.integer(70, 0);   // insertion units: those of the drawing
+    w_.integer(280, 1);  // explodable
+    w_.integer(281, 0);  // scaled freely
+  }
+
+  void block_record_table() {
+    table("BLOCK_RECORD", handles_.block_record_table, 2);
+    block_record(handles_.model_record, "*Model_Space", handles_.model_layout);
+    block_record(handles_.paper_record, "*Paper_Space", handles_.paper_layout);
+    end_table();
+  }
+
+  // ------------------------------------------------------------ blocks
+
+  void block(unsigned begin, unsigned end, unsigned owner, const char* name, bool paper) {
+    w_.text(0, "BLOCK");
+    w_.handle(5, begin);
+    w_.handle(330, owner);
+    w_.text(100, "AcDbEntity");
+    if (paper) w_.integer(67, 1);
+    w_.text(8, "0");
+    w_.text(100, "AcDbBlockBegin");
+    w_.text(2, name);
+    w_.integer(70, 0);
+    w_.point(10, {}, "block base");
+    w_.text(3, name);
+    w_.text(1, "");
+    w_.text(0, "ENDBLK");
+    w_.handle(5, end);
+    w_.handle(330, owner);
+    w_.text(100, "AcDbEntity");
+    if (paper) w_.integer(67, 1);
+    w_.text(8, "0");
+    w_.text(100, "AcDbBlockEnd");
+  }
+
+  void blocks() {
+    section("BLOCKS");
+    block(handles_.model_block, handles_.model_block_end, handles_.model_record, "*Model_Space", false);
+    block(handles_.paper_block, handles_.paper_block_end, handles_.paper_record, "*Paper_Space", true);
+    end_section();
+  }
+
+  // ------------------------------------------------------------ entities
+
+  void entity_head(const char* kind, unsigned handle, int color, const char* subclass) {
+    if (color < kColorByBlock || color > kColorByLayer)
+      throw ComputeError("colour " + std::to_string(color) + " of a " + kind + " is no colour index (0 to 256)");
+    w_.text(0, kind);
+    w_.handle(5, handle);
+    w_.handle(330, handles_.model_record);
+    w_.text(100, "AcDbEntity");
+    w_.text(8, "0");
+    if (color != kColorByLayer) w_.integer(62, color);
+    w_.text(100, subclass);
+  }
+
+  void line(unsigned handle, const Line& line) {
+    entity_head("LINE", handle, line.color, "AcDbLine");
+    w_.point(10, line.start, "line start");
+    w_.point(11, line.end, "line end");
+  }
+
+  void polyline(unsigned handle, const LightweightPolyline& polyline) {
+    if (polyline.vertices.size() < 2)
+      throw ComputeError("a polyline of " + std::to_string(polyline.vertices.size()) + " vertex");
+    entity_head("LWPOLYLINE", handle, polyline.color, "AcDbPolyline");
+    w_.integer(90, static_cast<long>(polyline.vertices.size()));
+    w_.integer(70, 0);
+    w_.real(43, 0, "polyline width");
+    for (const Vertex& v : polyline.vertices) w_.point2(10, v.x, v.y, "polyline vertex");
+  }
+
+  // The rotation in degrees in [0, 360), as CAD programs keep it.
+  static double rotation_degrees(double radians) {
+    if (!std::isfinite(radians)) throw ComputeError("non-finite text rotation");
+    double degrees = std::fmod(radians * 180.0 / kPiValue, 360.0);
+    if (degrees < 0) degrees += 360.0;
+    return degrees >= 360.0 ? 0.0 : degrees;
+  }
+
+  void text(unsigned handle, const Text& text) {
+    if (!(text.height > 0)) throw ComputeError("text height " + std::to_string(text.height) + " is not positive");
+    entity_head("TEXT", handle, text.color, "AcDbText");
+    // The first point is where a reader without justification places the
+    // text; justified texts are placed by the second, the alignment point.
+    w_.point(10, text.position, "text position");
+    w_.real(40, text.height, "text height");
+    w_.name(1, text.text);
+    w_.real(50, rotation_degrees(text.rotation), "text rotation");
+    w_.real(41, text.width_factor, "text width factor");
+    w_.name(7, text.style);
+    w_.integer(72, static_cast<int>(text.horizontal));
+    w_.point(11, text.position, "text alignment point");
+    w_.text(100, "AcDbText");
+    w_.integer(73, static_cast<int>(text.vertical));
+  }
+
+  void entities() {
+    section("ENTITIES");
+    unsigned handle = handles_.first_entity;
+    for (const Entity& entity : drawing_.entities) {
+      if (const auto* l = std::get_if<Line>(&entity))
+        line(handle, *l);
+      else if (const auto* p = std::get_if<LightweightPolyline>(&entity))
+        polyline(handle, *p);
+      else
+        text(handle, std::get<Text>(entity));
+      ++handle;
+    }
+    end_section();
+  }
+
+  // ------------------------------------------------------------ objects
+
+  void dictionary(unsigned handle, unsigned owner, std::initializer_list<std::pair<const char*, unsigned>> entries,
+                  const char* kind = "DICTIONARY") {
+    w_.text(0, kind);
+    w_.handle(5, handle);
+    w_.handle(330, owner);
+    w_.text(100, "AcDbDictionary");
+    w_.integer(281, 1);
+    for (const auto& [key, value] : entries) {
+      w_.text(3, key);
+      w_.handle(350, value);
+    }
+  }
+
+  void layout(unsigned handle, unsigned block_record, const char* name, int tab_order, bool model) {
+    w_.text(0, "LAYOUT");
+    w_.handle(5, handle);
+    w_.handle(330, handles_.layout_dictionary);
+    w_.text(100, "AcDbPlotSettings");
+    w_.text(1, "");
+    w_.text(2, "none_device");
+    w_.text(4, "ISO_A3_(420.00_x_297.00_MM)");
+    w_.text(6, "");
+    w_.real(40, 7.5, "margin");
+    w_.real(41, 20, "margin");
+    w_.real(42, 7.5, "margin");
+    w_.real(43, 20, "margin");
+    w_.real(44, 420, "paper width");
+    w_.real(45, 297, "paper height");
+    w_.real(46, 0, "plot origin");
+    w_.real(47, 0, "plot origin");
+    w_.real(48, 0, "plot window");
+    w_.real(49, 0, "plot window");
+    w_.real(140, 0, "plot window");
+    w_.real(141, 0, "plot window");
+    w_.real(142, 1, "plot scale");
+    w_.real(143, 1, "plot scale");
+    w_.integer(70, model ? 1024 : 0);
+    w_.integer(72, 1);
+    w_.integer(73, 1);
+    w_.integer(74, 5);
+    w_.text(7, "");
+    w_.integer(75, 16);
+    w_.integer(76, 0);
+    w_.integer(77, 2);
+    w_.integer(78, 300);
+    w_.real(147, 1, "plot scale");
+    w_.real(148, 0, "paper image origin");
+    w_.real(149, 0, "paper image origin");
+    w_.text(100, "AcDbLayout");
+    w_.text(1, name);
+    w_.integer(70, 1);
+    w_.integer(71, tab_order);
+    w_.point2(10, 0, 0, "limits");
+    w_.point2(11, 420, 297, "limits");
+    w_.point(12, {}, "insertion base");
+    w_.point(14, model ? extent_min() : WorldPoint{}, "layout extents");
+    w_.point(15, model ? extent_max() : WorldPoint{}, "layout extents");
+    w_.real(146, 0, "elevation");
+    w_.point(13, {}, "UCS origin");
+    w_.point(16, {1, 0, 0}, "UCS x axis");
+    w_.point(17, {0, 1, 0}, "UCS y axis");
+    w_.integer(76, 0);
+    w_.handle(330, block_record);
+  }
+
+  void standard_mline_style() {
+    w_.text(0, "MLINESTYLE");
+    w_.handle(5, handles_.mline_style_standard);
+    w_.handle(330, handles_.mline_style_dictionary);
+    w_.text(100, "AcDbMlineStyle");
+    w_.text(2, "Standard");
+    w_.integer(70, 0);
+    w_.text(3, "");
+    w_.integer(62, kColorByLayer);
+    w_.real(51, 90, "start angle");
+    w_.real(52, 90, "end angle");
+    w_.integer(71, 2);
+    w_.real(49, 0.5, "element offset");
+    w_.integer(62, kColorByLayer);
+    w_.text(6, "BYLAYER");
+    w_.real(49, -0.5, "element offset");
+    w_.integer(62, kColorByLayer);
+    w_.text(6, "BYLAYER");
+  }
+
+  void objects() {
+    const Handles& h = handles_;
+    section("OBJECTS");
+    dictionary(h.root_dictionary, 0,
+               {{"ACAD_GROUP", h.group_dictionary},
+                {"ACAD_LAYOUT", h.layout_dictionary},
+                {"ACAD_MLINESTYLE", h.mline_style_dictionary},
+                {"ACAD_PLOTSETTINGS", h.plot_settings_dictionary},
+                {"ACAD_PLOTSTYLENAME", h.plot_style_dictionary}});
+    dictionary(h.group_dictionary, h.root_dictionary, {});
+    dictionary(h.layout_dictionary, h.root_dictionary, {{"Model", h.model_layout}, {"Layout1", h.paper_layout}});
+    dictionary(h.mline_style_dictionary, h.root_dictionary, {{"Standard", h.mline_style_standard}});
+    dictionary(h.plot_settings_dictionary, h.root_dictionary, {});
+    dictionary(h.plot_style_dictionary, h.root_dictionary, {{"Normal", h.plot_style_normal}}, "ACDBDICTIONARYWDFLT");
+    w_.text(100, "AcDbDictionaryWithDefault");
+    w_.handle(340, h.plot_style_normal);
+    w_.text(0, "ACDBPLACEHOLDER");
+    w_.handle(5, h.plot_style_normal);
+    w_.handle(330, h.plot_style_dictionary);
+    standard_mline_style();
+    layout(h.model_layout, h.model_record, "Model", 0, true);
+    layout(h.paper_layout, h.paper_record, "Layout1", 1, false);
+    end_section();
+  }
+};
+
+}  // namespace
+
+std::string dxf_document(const Drawing& drawing) { return DxfDocument(drawing).write(); }
+
+void write_dxf(const Drawing& drawing, const std::filesystem::path& path) {
+  const std::string content = dxf_document(drawing);
+  std::filesystem::path partial = path;
+  partial += ".part";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    if (!file) throw Failure(path.string() + ": cannot be created");
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.close();
+    if (!file) {
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      throw Failure(path.string() + ": cannot be written completely");
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, path, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    throw Failure(path.string() + ": cannot be put in place: " + error.message());
+  }
+}
+
+}  // namespace kelvarn::cad

@@ -1,0 +1,498 @@
+#include "output/spreadsheet/spreadsheet.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <system_error>
+#include <tuple>
+
+#include "common/failure.h"
+
+namespace kelvarn::output {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void require_on_sheet(int row, int col) {
+  if (row < 1 || row > kSheetRows || col < 1 || col > kSheetColumns)
+    throw Failure("cell (row " + std::to_string(row) + ", column " + std::to_string(col) +
+                  ") lies off the sheet (" + std::to_string(kSheetRows) + " rows, " +
+                  std::to_string(kSheetColumns) + " columns)");
+}
+
+std::string column_letters(int col) {
+  // Bijective base 26: A..Z, AA..ZZ, AAA..XFD.
+  std::string letters;
+  for (; col > 0; col = (col - 1) / 26) letters.insert(letters.begin(), char('A' + (col - 1) % 26));
+  return letters;
+}
+
+std::string range_text(const CellRange& r) {
+  return rowcol(r.first_row, r.first_col) + ":" + rowcol(r.last_row, r.last_col);
+}
+
+bool overlap(const CellRange& a, const CellRange& b) {
+  return a.first_row <= b.last_row && b.first_row <= a.last_row && a.first_col <= b.last_col &&
+         b.first_col <= a.last_col;
+}
+
+bool inside(const CellRange& inner, const CellRange& outer) {
+  return outer.contains(inner.first_row, inner.first_col) && outer.contains(inner.last_row, inner.last_col);
+}
+
+// One corner of an A1 text: column letters then the row; `text` is consumed.
+std::pair<int, int> parse_corner(std::string_view& text, std::string_view whole) {
+  long col = 0, row = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] >= 'A' && text[i] <= 'Z' && col <= kSheetColumns; ++i)
+    col = col * 26 + (text[i] - 'A' + 1);
+  const std::size_t letters = i;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && row <= kSheetRows; ++i)
+    row = row * 10 + (text[i] - '0');
+  if (letters == 0 || i == letters) throw Failure("not a cell address: \"" + std::string(whole) + "\"");
+  text.remove_prefix(i);
+  require_on_sheet(int(std::min<long>(row, kSheetRows + 1L)), int(std::min<long>(col, kSheetColumns + 1L)));
+  return {int(row), int(col)};
+}
+
+}  // namespace
+
+std::string rowcol(int rows, int cols) {
+  require_on_sheet(rows, cols);
+  return column_letters(cols) + std::to_string(rows);
+}
+
+CellRange cell_range(int row1, int col1, int row2, int col2) {
+  require_on_sheet(row1, col1);
+  require_on_sheet(row2, col2);
+  return {std::min(row1, row2), std::min(col1, col2), std::max(row1, row2), std::max(col1, col2)};
+}
+
+CellRange cell_range(std::string_view a1) {
+  std::string_view rest = a1;
+  const auto [row1, col1] = parse_corner(rest, a1);
+  if (rest.empty()) return cell_range(row1, col1, row1, col1);
+  if (rest.front() != ':') throw Failure("not a cell range: \"" + std::string(a1) + "\"");
+  rest.remove_prefix(1);
+  const auto [row2, col2] = parse_corner(rest, a1);
+  if (!rest.empty()) throw Failure("not a cell range: \"" + std::string(a1) + "\"");
+  return cell_range(row1, col1, row2, col2);
+}
+
+// ---------------------------------------------------------------------------
+// The cell model.
+
+Sheet::Sheet(std::string name) : name_(std::move(name)) {}
+
+Cell& Sheet::at(int row, int col) {
+  require_on_sheet(row, col);
+  return cells_[{row, col}];
+}
+
+const CellRange* Sheet::merge_at(int row, int col) const {
+  for (const CellRange& block : merges_)
+    if (block.contains(row, col)) return &block;
+  return nullptr;
+}
+
+void Sheet::set_column_width(int col, double width) {
+  require_on_sheet(1, col);
+  if (!std::isfinite(width) || width < 0 || width > 255)
+    throw Failure("column width " + std::to_string(width) + " of column " + column_letters(col) +
+                  " is not between 0 and 255 characters");
+  column_widths_[col] = width;
+}
+
+void Sheet::merge(const CellRange& block) {
+  require_on_sheet(block.first_row, block.first_col);
+  require_on_sheet(block.last_row, block.last_col);
+  if (block.first_row == block.last_row && block.first_col == block.last_col) return;
+  for (const CellRange& other : merges_)
+    if (overlap(block, other))
+      throw Failure("sheet " + name_ + ": merged block " + range_text(block) + " overlaps " + range_text(other));
+  merges_.push_back(block);
+}
+
+void Sheet::set_text(int row, int col, std::string text) {
+  Cell& cell = at(row, col);
+  cell.value = std::move(text);
+  cell.font_runs.clear();
+}
+
+void Sheet::set_number(int row, int col, double value) {
+  Cell& cell = at(row, col);
+  if (!std::isfinite(value))
+    throw ComputeError("sheet " + name_ + ", cell " + rowcol(row, col) + ": the value is not a finite number");
+  cell.value = value;
+  cell.font_runs.clear();
+}
+
+void Sheet::set_font_run(int row, int col, int start, int length, std::string font_name) {
+  if (start < 1 || length < 0)
+    throw Failure("sheet " + name_ + ", cell " + rowcol(row, col) + ": no characters " + std::to_string(start) +
+                  " to " + std::to_string(start + length - 1));
+  at(row, col).font_runs.push_back({start, length, std::move(font_name)});
+}
+
+void Sheet::set_number_format(const CellRange& range, const std::string& format) {
+  for (int r = range.first_row; r <= range.last_row; ++r)
+    for (int c = range.first_col; c <= range.last_col; ++c) at(r, c).number_format = format;
+}
+
+void Sheet::copy_block(const CellRange& from, int row, int col) {
+  const int dr = row - from.first_row, dc = col - from.first_col;
+  const CellRange to = cell_range(from.first_row + dr, from.first_col + dc, from.last_row + dr, from.last_col + dc);
+  // Take the source first: it may overlap the target.
+  std::vector<std::pair<std::pair<int, int>, Cell>> copied;
+  for (int r = from.first_row; r <= from.last_row; ++r)
+    for (auto it = cells_.lower_bound({r, from.first_col}); it != cells_.end() && it->first <= std::pair{r, from.last_col};
+         ++it)
+      copied.push_back({{r + dr, it->first.second + dc}, it->second});
+  std::vector<CellRange> blocks;
+  for (const CellRange& block : merges_)
+    if (inside(block, from))
+      blocks.push_back({block.first_row + dr, block.first_col + dc, block.last_row + dr, block.last_col + dc});
+
+  for (int r = to.first_row; r <= to.last_row; ++r)
+    cells_.erase(cells_.lower_bound({r, to.first_col}), cells_.upper_bound({r, to.last_col}));
+  std::erase_if(merges_, [&](const CellRange& block) { return inside(block, to); });
+  for (auto& [key, cell] : copied) cells_[key] = std::move(cell);
+  for (const CellRange& block : blocks) merge(block);
+}
+
+void Sheet::frame(const CellRange& table) {
+  for (int r = table.first_row; r <= table.last_row; ++r) {
+    for (int c = table.first_col; c <= table.last_col; ++c) {
+      const CellRange* merged = merge_at(r, c);
+      const CellRange block = merged ? *merged : CellRange{r, c, r, c};
+      // A side inside a merged block has no line; a side on the outline of
+      // the table is medium, every other side thin.
+      const auto side = [](bool within_block, bool on_outline) {
+        return within_block ? Line::none : on_outline ? Line::medium : Line::thin;
+      };
+      Borders& b = at(r, c).borders;
+      b.left = side(c > block.first_col, c == table.first_col);
+      b.right = side(c < block.last_col, c == table.last_col);
+      b.top = side(r > block.first_row, r == table.first_row);
+      b.bottom = side(r < block.last_row, r == table.last_row);
+    }
+  }
+}
+
+Sheet& Workbook::add_sheet(std::string name) { return sheets_.emplace_back(std::move(name)); }
+
+Workbook excel_connect() { return Workbook(); }
+
+// ---------------------------------------------------------------------------
+// Writing the workbook.
+
+namespace {
+
+// libxlsxwriter writes a row height only when it differs from its own
+// default of 15 points, and then the rows are left for the spreadsheet
+// program to fit to their fonts.  The sheet's default row height is
+// therefore given a hair above 15 points (far below the twentieth of a point
+// in which row heights are kept), which marks every row as of fixed height.
+constexpr double kWrittenRowHeight = kRowHeight + 1e-9;
+
+uint8_t border_style(Line line) {
+  switch (line) {
+    case Line::thin: return LXW_BORDER_THIN;
+    case Line::medium: return LXW_BORDER_MEDIUM;
+    case Line::none: break;
+  }
+  return LXW_BORDER_NONE;
+}
+
+// What tells one cell format from another.
+struct CellStyle {
+  std::string number_format;
+  std::string font_name;
+  Borders borders;
+  auto operator<=>(const CellStyle&) const = default;
+};
+
+// One libxlsxwriter format per distinct cell style, and one per font of a
+// text run; the workbook owns them.
+class FormatCache {
+ public:
+  explicit FormatCache(lxw_workbook* workbook) : workbook_(workbook) {}
+
+  lxw_format* cell(const CellStyle& style) {
+    auto [it, added] = cells_.try_emplace(style, nullptr);
+    if (added) {
+      lxw_format* f = font(style.font_name);
+      format_set_align(f, LXW_ALIGN_CENTER);
+      format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+      if (!style.number_format.empty()) format_set_num_format(f, style.number_format.c_str());
+      format_set_left(f, border_style(style.borders.left));
+      format_set_top(f, border_style(style.borders.top));
+      format_set_right(f, border_style(style.borders.right));
+      format_set_bottom(f, border_style(style.borders.bottom));
+      it->second = f;
+    }
+    return it->second;
+  }
+
+  lxw_format* run(const std::string& font_name) {
+    auto [it, added] = runs_.try_emplace(font_name, nullptr);
+    if (added) it->second = font(font_name);
+    return it->second;
+  }
+
+ private:
+  lxw_format* font(const std::string& name) {
+    lxw_format* f = workbook_add_format(workbook_);
+    if (!f) throw Failure("out of memory for a cell format");
+    format_set_font_name(f, name.c_str());
+    format_set_font_size(f, kDefaultFontSize);
+    return f;
+  }
+
+  lxw_workbook* workbook_;
+  std::map<CellStyle, lxw_format*> cells_;
+  std::map<std::string, lxw_format*> runs_;
+};
+
+// The characters of a UTF-8 text, each as its byte sequence.
+std::vector<std::string> characters(const std::string& text) {
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    n = std::min(n, text.size() - i);
+    chars.push_back(text.substr(i, n));
+    i += n;
+  }
+  return chars;
+}
+
+// The text cut into pieces of one font each: the cell font, with the font
+// runs laid over it in order.
+std::vector<std::pair<std::string, std::string>> font_pieces(const std::string& text,
+                                                             const std::vector<FontRun>& runs) {
+  const std::vector<std::string> chars = characters(text);
+  std::vector<std::string> font(chars.size(), kDefaultFontName);
+  for (const FontRun& run : runs)
+    for (int k = run.start; k < run.start + run.length && k <= int(chars.size()); ++k) font[k - 1] = run.font_name;
+  std::vector<std::pair<std::string, std::string>> pieces;  // (font, text)
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    if (pieces.empty() || pieces.back().first != font[k]) pieces.push_back({font[k], ""});
+    pieces.back().second += chars[k];
+  }
+  return pieces;
+}
+
+class SheetWriter {
+ public:
+  SheetWriter(lxw_workbook* workbook, FormatCache& formats, const Sheet& sheet, const std::string& file)
+      : formats_(formats), sheet_(sheet), file_(file) {
+    worksheet_ = workbook_add_worksheet(workbook, sheet.name().c_str());
+    if (!worksheet_) fail("the sheet name \"" + sheet.name() + "\" is not accepted");
+  }
+
+  void write() {
+    worksheet_set_default_row(worksheet_, kWrittenRowHeight, LXW_FALSE);
+    write_columns();
+    // A merged block first, with blanks in its cells; then every cell of it
+    // is written over with its own value and format.
+    for (const CellRange& b : sheet_.merges()) {
+      const Cell* first = find(b.first_row, b.first_col);
+      check(worksheet_merge_range(worksheet_, b.first_row - 1, b.first_col - 1, b.last_row - 1, b.last_col - 1, "",
+                                  formats_.cell(style_of(first ? *first : Cell{}, kDefaultFontName))),
+            "merging " + range_text(b));
+    }
+    const Cell blank;
+    for (const CellRange& b : sheet_.merges())
+      for (int r = b.first_row; r <= b.last_row; ++r)
+        for (int c = b.first_col; c <= b.last_col; ++c)
+          if (!find(r, c)) write_cell(r, c, blank);
+    for (const auto& [key, cell] : sheet_.cells()) write_cell(key.first, key.second, cell);
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& why) const {
+    throw Failure(file_ + ": sheet " + sheet_.name() + ": " + why);
+  }
+  void check(lxw_error error, const std::string& what) const {
+    if (error != LXW_NO_ERROR) fail(what + ": " + lxw_strerror(error));
+  }
+
+  const Cell* find(int row, int col) const {
+    const auto it = sheet_.cells().find({row, col});
+    return it == sheet_.cells().end() ? nullptr : &it->second;
+  }
+
+  static CellStyle style_of(const Cell& cell, const std::string& font_name) {
+    return {cell.number_format, font_name, cell.borders};
+  }
+
+  // Every column carries the cell defaults, the set ones their width too,
+  // in runs of equal width.
+  void write_columns() {
+    const auto width = [&](int col) {
+      const auto it = sheet_.column_widths().find(col);
+      return it == sheet_.column_widths().end() ? LXW_DEF_COL_WIDTH : it->second;
+    };
+    lxw_format* defaults = formats_.cell(CellStyle{"", kDefaultFontName, {}});
+    for (int first = 1; first <= kSheetColumns;) {
+      int last = first;
+      while (last < kSheetColumns && width(last + 1) == width(first)) ++last;
+      check(worksheet_set_column(worksheet_, lxw_col_t(first - 1), lxw_col_t(last - 1), width(first), defaults),
+            "setting the width of column " + column_letters(first));
+      first = last + 1;
+    }
+  }
+
+  void write_cell(int row, int col, const Cell& cell) {
+    const auto r = lxw_row_t(row - 1);
+    const auto c = lxw_col_t(col - 1);
+    const std::string where = "writing cell " + rowcol(row, col);
+    if (const double* number = std::get_if<double>(&cell.value)) {
+      check(worksheet_write_number(worksheet_, r, c, *number, formats_.cell(style_of(cell, kDefaultFontName))),
+            where);
+    } else if (const std::string* text = std::get_if<std::string>(&cell.value); text && !text->empty()) {
+      const auto pieces = font_pieces(*text, cell.font_runs);
+      if (pieces.size() == 1) {
+        check(worksheet_write_string(worksheet_, r, c, text->c_str(), formats_.cell(style_of(cell, pieces[0].first))),
+              where);
+        return;
+      }
+      std::vector<lxw_rich_string_tuple> tuples;
+      for (const auto& [font_name, piece] : pieces) tuples.push_back({formats_.run(font_name), const_cast<char*>(piece.c_str())});
+      std::vector<lxw_rich_string_tuple*> fragments;
+      for (auto& tuple : tuples) fragments.push_back(&tuple);
+      fragments.push_back(nullptr);
+      check(worksheet_write_rich_string(worksheet_, r, c, fragments.data(),
+                                        formats_.cell(style_of(cell, kDefaultFontName))),
+            where);
+    } else {
+      check(worksheet_write_blank(worksheet_, r, c, formats_.cell(style_of(cell, kDefaultFontName))), where);
+    }
+  }
+
+  lxw_worksheet* worksheet_ = nullptr;
+  FormatCache& formats_;
+  const Sheet& sheet_;
+  const std::string& file_;
+};
+
+// The libxlsxwriter workbook, freed without writing unless it was closed.
+struct LxwWorkbook {
+  lxw_workbook* handle = nullptr;
+  ~LxwWorkbook() {
+    if (handle) lxw_workbook_free(handle);
+  }
+  lxw_error close() {
+    lxw_workbook* h = std::exchange(handle, nullptr);
+    return workbook_close(h);
+  }
+};
+
+std::string errno_text(int error) { return std::system_category().message(error); }
+
+// The lock files that the spreadsheet programs keep beside a workbook they
+// have open.
+std::vector<fs::path> lock_files(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  const std::string name = path.filename().string();
+  return {folder / (".~lock." + name + "#"), folder / ("~$" + name)};
+}
+
+// A target that cannot be replaced fails before anything is written.
+void check_target(const fs::path& path) {
+  const std::string file = path.string();
+  if (path.filename().empty()) throw Failure(file + ": no file name");
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw Failure(file + ": the folder " + folder.string() + " does not exist");
+  for (const fs::path& lock : lock_files(path))
+    if (fs::exists(lock, ec))
+      throw Failure(file + ": the file is open in a spreadsheet program (its lock file " +
+                    lock.filename().string() + " is present); close it there and try again");
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) return;
+  if (fs::is_directory(status)) throw Failure(file + ": a folder of that name is in the way");
+  if (!fs::is_regular_file(status)) throw Failure(file + ": not a regular file");
+  if (::access(path.c_str(), W_OK) != 0) throw Failure(file + ": the file cannot be replaced: " + errno_text(errno));
+}
+
+// A new file of a name of its own beside the target, removed again unless
+// it was renamed into place.
+class TempFile {
+ public:
+  explicit TempFile(const fs::path& target) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name(1, '.');
+      name.append(target.filename().string()).append(1, '.').append(std::to_string(random() % 1000000000u));
+      const fs::path candidate = target.parent_path() / name;
+      const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+        path_ = candidate;
+        return;
+      }
+      if (errno != EEXIST)
+        throw Failure(target.string() + ": no file can be created in its folder: " + errno_text(errno));
+    }
+    throw Failure(target.string() + ": no temporary file name is free in its folder");
+  }
+  ~TempFile() {
+    if (!path_.empty()) {
+      std::error_code ec;
+      fs::remove(path_, ec);
+    }
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+  // Flushes the written file to the disk and renames it to the target.
+  void commit(const fs::path& target) {
+    const std::string file = target.string();
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      const int error = errno;
+      if (fd >= 0) ::close(fd);
+      throw Failure(file + ": the workbook could not be flushed to the disk: " + errno_text(error));
+    }
+    ::close(fd);
+    std::error_code ec;
+    const fs::file_status existing = fs::status(target, ec);
+    if (fs::is_regular_file(existing)) fs::permissions(path_, existing.permissions(), ec);
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+      throw Failure(file + ": the workbook could not be put in place: " + errno_text(errno));
+    path_.clear();
+  }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+void Workbook::save(const fs::path& path) const {
+  const std::string file = path.string();
+  check_target(path);
+  TempFile temp(path);
+  LxwWorkbook workbook{workbook_new(temp.path().c_str())};
+  if (!workbook.handle) throw Failure(file + ": the workbook could not be started");
+  FormatCache formats(workbook.handle);
+  for (const Sheet& sheet : sheets_) SheetWriter(workbook.handle, formats, sheet, file).write();
+  if (const lxw_error error = workbook.close(); error != LXW_NO_ERROR)
+    throw Failure(file + ": the workbook could not be written: " + lxw_strerror(error));
+  temp.commit(path);
+}
+
+}  // namespace kelvarn::output

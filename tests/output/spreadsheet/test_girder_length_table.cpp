@@ -1,0 +1,253 @@
+// The girder length table as a spreadsheet program shows it: the workbook is
+// read back by an independent reader and compared with the table laid out
+// from the layout result by the rules of the two layouts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "layout/layout_model.h"
+#include "output/spreadsheet/girder_length_table.h"
+#include "output/spreadsheet/spreadsheet.h"
+#include "output/spreadsheet/workbook_check.h"
+#include "stationing/girder_data.h"
+
+namespace {
+
+using kelvarn::Failure;
+using kelvarn::layout::GirderTable;
+using kelvarn::layout::SpanArray;
+using kelvarn::output::cell_range;
+using kelvarn::output::girder_length_table;
+using kelvarn::test::ExpectedTable;
+using kelvarn::test::TempFolder;
+
+struct Bridge {
+  kelvarn::stationing::GirderData data;
+  kelvarn::layout::LayoutResult result;
+};
+
+// A different value in every entry, with all the digits of a double, so that
+// a value in the wrong cell or a rounded one shows.
+double sample(double base, int i, int j) { return base + i * 1.25 + j / 7.0 + 1.0 / (3.0 + i * j); }
+
+GirderTable table(int spans, int columns, double base) {
+  GirderTable t(spans, std::vector<double>(columns));
+  for (int i = 0; i < spans; ++i)
+    for (int j = 0; j < columns; ++j) t[i][j] = sample(base, i + 1, j + 1);
+  return t;
+}
+
+SpanArray per_span(int spans, double base) {
+  SpanArray a(spans);
+  for (int i = 0; i < spans; ++i) a[i] = sample(base, i + 1, 0);
+  return a;
+}
+
+// Every entry is filled, also those of a deck a span does not belong to, so
+// that the table shows it if it writes one of them.
+Bridge bridge(const std::string& mode, int nl, int nr, const std::vector<std::string>& flags) {
+  Bridge b;
+  const int n = int(flags.size());
+  b.data.layout_mode = mode;
+  b.data.span_count = n;
+  b.data.girder_count_l = nl + 2;
+  b.data.girder_count_r = nr + 2;
+  for (int i = 1; i <= n; ++i) {
+    b.data.span_name.push_back(std::to_string(i) + "#跨");
+    b.data.segment_length.push_back(2);
+  }
+  b.data.side_flag = flags;
+  auto& r = b.result;
+  r.layout_mode = mode;
+  r.girder_count_l = nl;
+  r.girder_count_r = nr;
+  r.girder_length_l = table(n, nl + 2, 29);
+  r.girder_length_r = table(n, nr + 2, 31);
+  r.girder_angle_start_l = table(n, nl + 2, 80);
+  r.girder_angle_end_l = table(n, nl + 2, 84);
+  r.girder_angle_start_r = table(n, nr + 2, 70);
+  r.girder_angle_end_r = table(n, nr + 2, 74);
+  r.px_angle_start_l = per_span(n, 60);
+  r.px_angle_end_l = per_span(n, 62);
+  r.px_angle_start_r = per_span(n, 64);
+  r.px_angle_end_r = per_span(n, 66);
+  r.complete = true;
+  return b;
+}
+
+bool left(const std::string& flag) { return flag == "Z" || flag == "ZY"; }
+bool right(const std::string& flag) { return flag == "Y" || flag == "ZY"; }
+
+// "JX": three rows per span, one angle pair and a length per girder.
+ExpectedTable jx_table(const Bridge& b, const std::vector<int>& first_rows) {
+  const auto& r = b.result;
+  const int n = b.data.span_count, nl = r.girder_count_l, nr = r.girder_count_r, t = nl + nr;
+  ExpectedTable e;
+  e.sheet = "梁长表";
+  e.rows = first_rows.back() + 2;
+  e.cols = t + 2;
+  e.widths = {{1, 10}, {2, 8}};
+  for (int c = 3; c <= t + 2; ++c) e.widths.push_back({c, 7});
+  e.merge(1, 1, 2, 1);
+  e.merge(1, 2, 2, 2);
+  e.merge(1, 3, 1, t + 2);
+  e.text(1, 1, "标识");
+  e.text(1, 2, "项目");
+  e.text(1, 3, "编号");
+  for (int j = 1; j <= nl; ++j) e.text(2, 2 + j, "L" + std::to_string(j));
+  for (int j = 1; j <= nr; ++j) e.text(2, nl + 2 + j, "R" + std::to_string(j));
+  for (int i = 1; i <= n; ++i) {
+    const int row = first_rows[i - 1];
+    e.merge(row, 1, row + 2, 1);
+    e.text(row, 1, b.data.span_name[i - 1]);
+    e.degree_label(row, 2, "α(°)", 3);
+    e.degree_label(row + 1, 2, "β(°)", 3);
+    e.text(row + 2, 2, "梁长L(m)");
+    const std::string& flag = b.data.side_flag[i - 1];
+    for (int j = 1; left(flag) && j <= nl; ++j) {
+      e.number(row, 2 + j, r.girder_angle_start_l[i - 1][j - 1]);
+      e.number(row + 1, 2 + j, r.girder_angle_end_l[i - 1][j - 1]);
+      e.number(row + 2, 2 + j, r.girder_length_l[i - 1][j - 1]);
+    }
+    for (int j = 1; right(flag) && j <= nr; ++j) {
+      e.number(row, nl + 2 + j, r.girder_angle_start_r[i - 1][j - 1]);
+      e.number(row + 1, nl + 2 + j, r.girder_angle_end_r[i - 1][j - 1]);
+      e.number(row + 2, nl + 2 + j, r.girder_length_r[i - 1][j - 1]);
+    }
+  }
+  e.formatted = {{3, 3, e.rows, t + 2}};
+  return e;
+}
+
+// "PX": a row per deck of a span, the deck's two angles in the last columns.
+ExpectedTable px_table(const Bridge& b, const std::vector<int>& first_rows) {
+  const auto& r = b.result;
+  const int n = b.data.span_count, nl = r.girder_count_l, nr = r.girder_count_r, w = std::max(nl, nr);
+  ExpectedTable e;
+  e.sheet = "梁长表";
+  e.rows = first_rows.back() + (b.data.side_flag.back() == "ZY" ? 1 : 0);
+  e.cols = w + 4;
+  e.merge(1, 1, 2, 1);
+  e.merge(1, 2, 2, 2);
+  e.merge(1, 3, 1, w + 2);
+  e.merge(1, w + 3, 2, w + 3);
+  e.merge(1, w + 4, 2, w + 4);
+  e.text(1, 1, "标识");
+  e.text(1, 2, "位置");
+  e.text(1, 3, "编号");
+  for (int j = 1; j <= w; ++j) e.number(2, 2 + j, j);
+  e.degree_label(1, w + 3, "角α(°)", 4);
+  e.degree_label(1, w + 4, "角β(°)", 4);
+  for (int i = 1; i <= n; ++i) {
+    const int first = first_rows[i - 1];
+    const std::string& flag = b.data.side_flag[i - 1];
+    int row = first;
+    if (flag == "ZY") e.merge(first, 1, first + 1, 1);
+    if (left(flag) || right(flag)) e.text(first, 1, b.data.span_name[i - 1]);
+    if (left(flag)) {
+      e.text(row, 2, "左幅");
+      for (int j = 1; j <= nl; ++j) e.number(row, 2 + j, r.girder_length_l[i - 1][j - 1]);
+      e.number(row, w + 3, r.px_angle_start_l[i - 1]);
+      e.number(row, w + 4, r.px_angle_end_l[i - 1]);
+      ++row;
+    }
+    if (right(flag)) {
+      e.text(row, 2, "右幅");
+      for (int j = 1; j <= nr; ++j) e.number(row, 2 + j, r.girder_length_r[i - 1][j - 1]);
+      e.number(row, w + 3, r.px_angle_start_r[i - 1]);
+      e.number(row, w + 4, r.px_angle_end_r[i - 1]);
+    }
+  }
+  e.formatted = {{3, 3, e.rows, w + 4}};
+  return e;
+}
+
+struct Case {
+  const char* name;
+  const char* mode;
+  int nl, nr;
+  std::vector<std::string> flags;
+  const char* table;            // the framed table
+  std::vector<int> first_rows;  // of the spans
+};
+
+const Case kCases[] = {
+    {"JX, both decks", "JX", 3, 2, {"ZY", "ZY"}, "A1:G8", {3, 6}},
+    {"JX, a left, a right and a span of no deck", "JX", 3, 2, {"Z", "Y", "X"}, "A1:G11", {3, 6, 9}},
+    {"PX, angles after the left deck's four girders", "PX", 4, 2, {"ZY", "Z", "Y"}, "A1:H6", {3, 5, 6}},
+    {"PX, the right deck wider, a span of no deck", "PX", 1, 3, {"Y", "X", "ZY"}, "A1:G6", {3, 4, 5}},
+};
+
+TEST(GirderLengthTable, WorkbookHoldsTheTableOfEachLayout) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Bridge b = bridge(c.mode, c.nl, c.nr, c.flags);
+    const TempFolder folder;
+    const auto path = folder / "girder-lengths.xlsx";
+    girder_length_table(b.data, b.result, path);
+    const ExpectedTable e = std::string(c.mode) == "JX" ? jx_table(b, c.first_rows) : px_table(b, c.first_rows);
+    const auto framed = cell_range(c.table);
+    ASSERT_EQ(e.rows, framed.last_row);
+    ASSERT_EQ(e.cols, framed.last_col);
+    const auto outcome = kelvarn::test::check_workbook(path, e);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+  }
+}
+
+// The detail of the Failure that `write` throws.
+template <class F>
+std::string failure_detail(F write) {
+  try {
+    write();
+  } catch (const Failure& failure) {
+    return failure.detail();
+  }
+  return "no failure";
+}
+
+TEST(GirderLengthTable, IncompleteLayoutIsNeverWritten) {
+  Bridge b = bridge("JX", 3, 2, {"ZY"});
+  b.result.complete = false;
+  const TempFolder folder;
+  const auto path = folder / "girder-lengths.xlsx";
+  const std::string detail = failure_detail([&] { girder_length_table(b.data, b.result, path); });
+  EXPECT_NE(detail.find(path.string()), std::string::npos) << detail;
+  EXPECT_NE(detail.find("Initialize"), std::string::npos) << detail;
+  EXPECT_TRUE(kelvarn::test::folder_names(folder.path()).empty());
+}
+
+// A result that lacks an entry fails while the sheet is laid out; the
+// workbook of the last good run stays as it was.
+TEST(GirderLengthTable, ResultShortOfAnEntryLeavesTheOldWorkbook) {
+  for (const char* mode : {"JX", "PX"}) {
+    SCOPED_TRACE(mode);
+    Bridge b = bridge(mode, 3, 2, {"Z", "ZY"});
+    b.result.girder_length_r[1].resize(1);
+    const TempFolder folder;
+    const auto path = folder / "girder-lengths.xlsx";
+    std::ofstream(path) << "the last good table";
+    const std::string detail = failure_detail([&] { girder_length_table(b.data, b.result, path); });
+    EXPECT_NE(detail.find(path.string()), std::string::npos) << detail;
+    EXPECT_NE(detail.find("girder_length_r for span 2, girder 2"), std::string::npos) << detail;
+    EXPECT_EQ(kelvarn::test::slurp(path), "the last good table");
+    EXPECT_EQ(kelvarn::test::folder_names(folder.path()), std::vector<std::string>{"girder-lengths.xlsx"});
+  }
+}
+
+TEST(GirderLengthTable, OpensInLibreOfficeWithoutRepair) {
+  const TempFolder folder;
+  for (const Case& c : kCases) {
+    const Bridge b = bridge(c.mode, c.nl, c.nr, c.flags);
+    const auto path = folder / (std::string(c.mode) + "-" + std::to_string(c.flags.size()) + ".xlsx");
+    girder_length_table(b.data, b.result, path);
+    const auto outcome = kelvarn::test::convert_with_soffice(path);
+    if (!outcome) GTEST_SKIP() << "soffice is not installed";
+    EXPECT_EQ(outcome->status, 0) << c.name << "\n" << outcome->output;
+  }
+}
+
+}  // namespace
