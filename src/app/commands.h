@@ -2,6 +2,8 @@
 // command, usage errors, and the reading of stations from the command line.
 #pragma once
 
+#include "output/cad/plan_drawing.h"
+
 #include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,8 @@ struct BridgeRun {
   std::string step_text = "0.1";   // the sampling step, as the step box holds it
   std::string segment_text = "2";  // the default cantilever segment length, likewise
   std::string json;       // where to write the result; empty: nowhere
+  std::string out_dir;    // where to write the tables and the drawing; empty: nowhere
+  cad::PlanSettings plan;  // the drawing's settings (its step is the run's own)
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

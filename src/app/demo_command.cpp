@@ -25,14 +25,18 @@ const char* demo_help() {
 Runs "kelvarn run" on the two bundled example bridges and writes what it
 writes into DIR (default kelvarn-demo/, created when missing):
 
-  mainline.json     a six-span, two-deck bridge at skew 75 on a main line
-                    (examples/mainline.jdx) over a spiral-arc-spiral curve
-                    and across a broken chain (examples/mainline.dl); girders
-                    laid out per offset ("JX"), examples/mainline_girders.txt
-  interchange.json  a five-span single-deck bridge on an interchange ramp
-                    (examples/interchange.txt) through an S-curve, square
-                    piers, girders parallel to the span chord ("PX"),
-                    examples/interchange_girders.txt
+  mainline/     a six-span, two-deck bridge at skew 75 on a main line
+                (examples/mainline.jdx) over a spiral-arc-spiral curve and
+                across a broken chain (examples/mainline.dl); girders laid
+                out per offset ("JX"), examples/mainline_girders.txt
+  interchange/  a five-span single-deck bridge on an interchange ramp
+                (examples/interchange.txt) through an S-curve, square piers,
+                girders parallel to the span chord ("PX"),
+                examples/interchange_girders.txt
+
+Each folder holds the result as result.json, the girder length table
+(girder-lengths.xlsx), the edge-girder cantilever table (cantilevers.xlsx)
+and the plan layout drawing (plan.dxf).
 
 Each bridge's summary is printed as "kelvarn run" prints it.  The examples
 are looked for in examples/ beside the program, in its parent folder and in
@@ -48,14 +52,14 @@ struct Example {
   const char* alignment;
   const char* chains;  // "" for none
   const char* girders;
-  const char* json;
+  const char* name;  // the bridge's folder under DIR
 };
 
 constexpr Example kExamples[] = {
     {"Main line bridge", Engine::mainline, "mainline.jdx", "mainline.dl", "mainline_girders.txt",
-     "mainline.json"},
+     "mainline"},
     {"Interchange ramp bridge", Engine::interchange, "interchange.txt", "", "interchange_girders.txt",
-     "interchange.json"},
+     "interchange"},
 };
 
 bool has_examples(const QDir& folder) {
@@ -87,7 +91,9 @@ int run_examples(const QDir& examples, const QDir& output) {
     run.alignment = in_folder(examples, example.alignment);
     run.chains = in_folder(examples, example.chains);
     run.girders = in_folder(examples, example.girders);
-    run.json = in_folder(output, example.json);
+    const QDir bridge(output.filePath(example.name));
+    run.out_dir = bridge.path().toStdString();
+    run.json = in_folder(bridge, "result.json");
     std::cout << example.heading << ": " << run.alignment << (run.chains.empty() ? "" : ", " + run.chains)
               << ", " << run.girders << '\n';
     std::cout.flush();

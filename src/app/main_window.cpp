@@ -25,8 +25,6 @@
 
 #include "app/window_services.h"
 #include "common/text_input.h"
-#include "output/spreadsheet/cantilever_table.h"
-#include "output/spreadsheet/girder_length_table.h"
 
 namespace kelvarn::app {
 
@@ -291,24 +289,15 @@ void Form1::show_progress(const std::string& caption) {
 // --- The outputs -------------------------------------------------------------------
 
 void Form1::plan_drawing_command() {
-  run_output({"保存平面布置图", kDrawingFilter, "_平面布置图.dxf", cad::kPlanDoneText,
-              [this](const ProgramState& state, const std::filesystem::path& path) {
-                cad::write_plan_dxf(state.girders, state.layout, *state.route, plan_settings(), path);
-              }});
+  run_output({"保存平面布置图", kDrawingFilter, "_平面布置图.dxf", OutputKind::plan_drawing});
 }
 
 void Form1::girder_length_command() {
-  run_output({"保存梁长表", kSheetFilter, "_梁长表.xlsx", "======梁长表完成======",
-              [](const ProgramState& state, const std::filesystem::path& path) {
-                output::girder_length_table(state.girders, state.layout, path);
-              }});
+  run_output({"保存梁长表", kSheetFilter, "_梁长表.xlsx", OutputKind::girder_lengths});
 }
 
 void Form1::cantilever_command() {
-  run_output({"保存边梁悬臂表", kSheetFilter, "_边梁悬臂表.xlsx", "======边梁悬臂表完成======",
-              [](const ProgramState& state, const std::filesystem::path& path) {
-                output::cantilever_table(state.girders, state.layout, path);
-              }});
+  run_output({"保存边梁悬臂表", kSheetFilter, "_边梁悬臂表.xlsx", OutputKind::cantilevers});
 }
 
 // The girder data file's folder and name with the output's suffix:
@@ -329,16 +318,11 @@ void Form1::run_output(const Output& output) {
                                proposed_output(output.suffix)};
   const std::optional<QString> chosen = services_.save_file(this, save_prompt);
   if (!chosen) return;
-  try {
-    output.write(*current, file_system_path(*chosen));
-  } catch (const CheckFailed& failure) {
-    show_message(failure.message());
-    return;
-  } catch (const std::exception& failure) {
-    show_message(Message{kErrorTitle, cad::kOutputFailedText, Icon::critical, failure.what()});
+  if (const auto failure = write_output(output.kind, *current, plan_settings(), file_system_path(*chosen))) {
+    show_message(*failure);
     return;
   }
-  statusBar()->showMessage(QString::fromUtf8(output.done));
+  statusBar()->showMessage(QString::fromUtf8(output_done_text(output.kind)));
   services_.open_url(QUrl::fromLocalFile(*chosen));
 }
 

@@ -21,6 +21,7 @@
 
 #include "app/about_window.h"
 #include "app/initialize.h"
+#include "app/output_commands.h"
 #include "output/cad/plan_drawing.h"
 
 class QCheckBox;
@@ -89,8 +90,7 @@ class Form1 : public QMainWindow, public InitializeUi {
     const char* title;
     const char* filter;
     const char* suffix;
-    const char* done;
-    std::function<void(const ProgramState&, const std::filesystem::path&)> write;
+    OutputKind kind;
   };
 
   QWidget* initialize_frame();

@@ -8,15 +8,19 @@
 #include <QCommandLineParser>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/initialize.h"
+#include "app/output_commands.h"
 #include "app/result_json.h"
+#include "common/text_input.h"
 
 namespace kelvarn::app {
 
@@ -47,6 +51,17 @@ Options:
                       none, metres (default 2), read the same way
   --json FILE         write the result there (through a temporary file in the
                       same folder, so a failed run leaves no partial file)
+  --out DIR           write the girder length table (girder-lengths.xlsx), the
+                      edge-girder cantilever table (cantilevers.xlsx) and the
+                      plan layout drawing (plan.dxf) into DIR
+  --no-labels         the drawing without girder labels
+  --no-cantilever-lines
+                      the drawing without edge-girder edge lines and
+                      cantilever lines
+  --text-height H     label text height (default 1)
+  --colors C1,...,C7  colour numbers of the design line, reference lines,
+                      deck edge lines, labels, pier lines, girders and
+                      cantilever lines (default 1,2,3,4,5,6,8)
   -h, --help          this help
 
 The JSON keys are the names of the girder data and of the layout result.
@@ -71,6 +86,11 @@ namespace {
 // The text of a failed output, as the output commands of the window show it.
 constexpr const char* kOutputFailedText = "操作不当或其它错误！";
 constexpr const char* kProgressPrefix = "正在初始化 ";
+
+// What --out writes, in this order.
+constexpr OutputKind kOutputs[] = {OutputKind::girder_lengths, OutputKind::cantilevers,
+                                    OutputKind::plan_drawing};
+
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -191,8 +211,33 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
          std::to_string(result.girder_count_r) + "\n";
   out += "shortest girder: " + girder_text(state, extremes.shortest) + "\n";
   out += "longest girder: " + girder_text(state, extremes.longest) + "\n";
-  out += "written: " + (run.json.empty() ? std::string("nothing (no --json)") : run.json) + "\n";
+  std::string written = run.json;
+  if (!run.out_dir.empty()) {
+    for (const OutputKind kind : kOutputs) {
+      written += (written.empty() ? "" : ", ") + (std::filesystem::path(run.out_dir) / output_file_name(kind)).string();
+    }
+  }
+  out += "written: " + (written.empty() ? std::string("nothing (no --json, no --out)") : written) + "\n";
   return out;
+}
+
+// The seven colour numbers of --colors, read like the window's boxes.
+std::optional<std::vector<double>> colour_list(const QString& text) {
+  const QStringList parts = text.split(',');
+  if (parts.size() != 7) return std::nullopt;
+  std::vector<double> colours;
+  for (const QString& part : parts) colours.push_back(lenient_number(part.trimmed().toStdString()));
+  return colours;
+}
+
+void set_colours(cad::PlanSettings& plan, const std::vector<double>& c) {
+  plan.design_line_color = c[0];
+  plan.reference_line_color = c[1];
+  plan.deck_edge_color = c[2];
+  plan.label_color = c[3];
+  plan.pier_line_color = c[4];
+  plan.girder_color = c[5];
+  plan.cantilever_color = c[6];
 }
 
 struct RunOptions {
@@ -203,10 +248,16 @@ struct RunOptions {
   QCommandLineOption step{"step", "sampling step", "M"};
   QCommandLineOption segment{"segment", "default cantilever segment length", "M"};
   QCommandLineOption json{"json", "result file", "FILE"};
+  QCommandLineOption out{"out", "output folder", "DIR"};
+  QCommandLineOption no_labels{"no-labels", "no girder labels"};
+  QCommandLineOption no_cantilever_lines{"no-cantilever-lines", "no cantilever lines"};
+  QCommandLineOption text_height{"text-height", "label text height", "H"};
+  QCommandLineOption colors{"colors", "colour numbers", "C1,...,C7"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
-    return {mainline, chains, interchange, girders, step, segment, json, help};
+    return {mainline, chains, interchange, girders, step, segment, json, out,
+            no_labels, no_cantilever_lines, text_height, colors, help};
   }
 };
 
@@ -232,6 +283,17 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   if (parser.isSet(options.segment)) run.segment_text = parser.value(options.segment).toStdString();
   run.json = parser.value(options.json).toStdString();
   if (parser.isSet(options.json) && run.json.empty()) return QString("--json needs a file name");
+  run.out_dir = parser.value(options.out).toStdString();
+  if (parser.isSet(options.out) && run.out_dir.empty()) return QString("--out needs a folder");
+  run.plan.labels = !parser.isSet(options.no_labels);
+  run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
+  if (parser.isSet(options.text_height))
+    run.plan.label_height = lenient_number(parser.value(options.text_height).toStdString());
+  if (parser.isSet(options.colors)) {
+    const auto colours = colour_list(parser.value(options.colors));
+    if (!colours) return QString("--colors needs seven colour numbers separated by commas");
+    set_colours(run.plan, *colours);
+  }
   return run;
 }
 
@@ -244,12 +306,33 @@ int run_bridge(const BridgeRun& run) {
     state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text});
   }
   if (!state) return kExitFailed;
+  if (!run.out_dir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(run.out_dir, error);
+    if (error) {
+      std::cerr << kOutputFailedText << '\n' << run.out_dir << ": cannot create the folder: " << error.message() << '\n';
+      return kExitFailed;
+    }
+  }
   if (!run.json.empty()) {
     try {
       write_file_atomically(run.json, result_json(state->girders, state->layout));
     } catch (const std::exception& failure) {
       std::cerr << kOutputFailedText << '\n' << failure.what() << '\n';
       return kExitFailed;
+    }
+  }
+  if (!run.out_dir.empty()) {
+    cad::PlanSettings plan = run.plan;
+    plan.step_len = state->step_len;
+    for (const OutputKind kind : kOutputs) {
+      const std::filesystem::path path = std::filesystem::path(run.out_dir) / output_file_name(kind);
+      if (const auto failure = write_output(kind, *state, plan, path)) {
+        std::cerr << failure->text << '\n';
+        if (!failure->detail.empty()) std::cerr << failure->detail << '\n';
+        return kExitFailed;
+      }
+      if (kind == OutputKind::plan_drawing) std::cout << output_done_text(kind) << '\n';
     }
   }
   std::cout << summary(*state, run);

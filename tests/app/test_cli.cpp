@@ -304,8 +304,9 @@ TEST_F(KelvarnProgram, DemoBuildsBothExamples) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Main line"), std::string::npos);
   EXPECT_NE(run.out.find("Interchange"), std::string::npos);
-  EXPECT_TRUE(fs::exists(folder / "mainline.json")) << run.out;
-  EXPECT_TRUE(fs::exists(folder / "interchange.json")) << run.out;
+  for (const char* bridge : {"mainline", "interchange"})
+    for (const char* file : {"result.json", "girder-lengths.xlsx", "cantilevers.xlsx", "plan.dxf"})
+      EXPECT_TRUE(fs::exists(folder / bridge / file)) << bridge << "/" << file << "\n" << run.out;
 }
 
 }  // namespace

@@ -871,12 +871,51 @@ TEST_F(KelvarnRun, DemoWritesTheResultsOfBothExamples) {
     const Outcome run = sandbox_.kelvarn(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(fs::canonical(folder).string()), std::string::npos) << run.out;
-    for (const char* name : {"mainline.json", "interchange.json"}) {
-      const Json json = Json::read(sandbox_, folder / name);
+    for (const char* name : {"mainline", "interchange"}) {
+      const Json json = Json::read(sandbox_, folder / name / "result.json");
       EXPECT_TRUE(json.ok) << name << ": " << json.error;
       EXPECT_EQ(json.raw("complete"), "true") << name;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --out writes the two tables and the drawing; the drawing options stand for
+// the window's settings (labels, cantilever lines, colours).
+TEST(KelvarnRunOutputs, OutWritesTablesAndDrawingWithTheSettings) {
+  const Sandbox sandbox;
+  const fs::path out = sandbox.home() / "out";
+  const Outcome run = sandbox.kelvarn({"run", "--mainline", kExamples + "mainline.jdx", "--chains",
+                                       kExamples + "mainline.dl", "--girders", kExamples + "mainline_girders.txt",
+                                       "--out", out.string(), "--no-labels", "--colors", "7,7,7,7,7,7,9"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("======平面布置图完成======"), std::string::npos) << run.out;
+  for (const char* file : {"girder-lengths.xlsx", "cantilevers.xlsx", "plan.dxf"})
+    EXPECT_TRUE(fs::exists(out / file)) << file;
+  // Read back by an independent reader: no labels, every entity in colour 7
+  // but the edge-girder edge lines and cantilever lines in 9.
+  const fs::path script = sandbox.write_file("colours.py", R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+kinds = {}
+for e in doc.modelspace():
+    kinds.setdefault((e.dxftype(), e.dxf.color), 0)
+    kinds[(e.dxftype(), e.dxf.color)] += 1
+print(sorted(kinds))
+)");
+  const Outcome colours = sandbox.execute(kPython, {script.string(), (out / "plan.dxf").string()});
+  ASSERT_EQ(colours.status, 0) << colours.err;
+  EXPECT_EQ(colours.out.find("TEXT"), std::string::npos) << colours.out;
+  EXPECT_NE(colours.out.find("('LINE', 9)"), std::string::npos) << colours.out;
+  EXPECT_NE(colours.out.find("('LWPOLYLINE', 7)"), std::string::npos) << colours.out;
+  EXPECT_EQ(colours.out.find(", 1)"), std::string::npos) << colours.out;
+
+  const Outcome bad = sandbox.kelvarn({"run", "--interchange", kExamples + "interchange.txt", "--girders",
+                                       kExamples + "interchange_girders.txt", "--colors", "1,2,3"});
+  EXPECT_EQ(bad.status, 2) << bad.err;
 }
 
 }  // namespace

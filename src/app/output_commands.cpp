@@ -1,0 +1,51 @@
+#include "app/output_commands.h"
+
+#include <exception>
+
+#include "output/spreadsheet/cantilever_table.h"
+#include "output/spreadsheet/girder_length_table.h"
+
+namespace kelvarn::app {
+
+const char* output_done_text(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::plan_drawing: return cad::kPlanDoneText;
+    case OutputKind::girder_lengths: return "======梁长表完成======";
+    case OutputKind::cantilevers: return "======边梁悬臂表完成======";
+  }
+  return "";
+}
+
+const char* output_file_name(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::plan_drawing: return "plan.dxf";
+    case OutputKind::girder_lengths: return output::kGirderLengthFile;
+    case OutputKind::cantilevers: return output::kCantileverFile;
+  }
+  return "";
+}
+
+std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
+                                    const cad::PlanSettings& plan, const std::filesystem::path& path) {
+  // The one error trap of an output command.
+  try {
+    switch (kind) {
+      case OutputKind::plan_drawing:
+        cad::write_plan_dxf(state.girders, state.layout, *state.route, plan, path);
+        break;
+      case OutputKind::girder_lengths:
+        output::girder_length_table(state.girders, state.layout, path);
+        break;
+      case OutputKind::cantilevers:
+        output::cantilever_table(state.girders, state.layout, path);
+        break;
+    }
+  } catch (const CheckFailed& failure) {
+    return failure.message();
+  } catch (const std::exception& failure) {
+    return Message{kErrorTitle, cad::kOutputFailedText, Icon::critical, failure.what()};
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelvarn::app

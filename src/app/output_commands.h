@@ -1,0 +1,30 @@
+// The three output commands on the result of a successful Initialize: the
+// plan layout drawing, the girder length table and the edge-girder
+// cantilever table, as the window's buttons and `kelvarn run --out` run them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "app/initialize.h"
+#include "common/failure.h"
+#include "output/cad/plan_drawing.h"
+
+namespace kelvarn::app {
+
+enum class OutputKind { plan_drawing, girder_lengths, cantilevers };
+
+// What the user sees when the command is done ("======平面布置图完成======").
+const char* output_done_text(OutputKind kind);
+
+// The file name `kelvarn run --out DIR` writes the output to.
+const char* output_file_name(OutputKind kind);
+
+// Writes one output; nothing when it succeeded, else the message to show:
+// the writer's own (the drawing's "增大步长重新初始化，再试试！"), or
+// "操作不当或其它错误！" with the failure as its detail.  A failed output
+// leaves no file behind and an existing one untouched.
+std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
+                                    const cad::PlanSettings& plan, const std::filesystem::path& path);
+
+}  // namespace kelvarn::app
