@@ -178,21 +178,23 @@ Point element_change(const ElementRow& row, double theta_end, int j) {
     }
     case ElementKind::spiral_from_tangent: {
       const double a2 = spiral_parameter(length * r2, j);
-      return rot(theta, spiral_x(length, a2), spiral_y(length, a2));
+      const Point local = spiral_xy(length, a2);
+      return rot(theta, local.x, local.y);
     }
     case ElementKind::spiral_to_tangent: {
       // The mirror image of the spiral from the tangent to R1, laid back from
       // the element's end.
       const double a2 = spiral_parameter(length * r1, j);
-      const double x = spiral_x(length, a2), y = spiral_y(length, a2);
+      const Point local = spiral_xy(length, a2);
+      const double x = local.x, y = local.y;
       return {x * std::cos(theta_end) + y * std::sin(theta_end),
               x * std::sin(theta_end) - y * std::cos(theta_end)};
     }
     case ElementKind::spiral_between_radii: {
       const ClothoidPiece piece = clothoid_piece(row, j);
       const double l2 = element_divide(piece.a2, r2, "spiral end length", j);
-      return rot(piece.theta0, spiral_dx(piece.l1, l2, piece.a2),
-                 spiral_dy(piece.l1, l2, piece.a2));
+      const Point change = spiral_dxy(piece.l1, l2, piece.a2);
+      return rot(piece.theta0, change.x, change.y);
     }
   }
   return {};
@@ -236,7 +238,8 @@ RoutePoint on_arc(const ElementRow& row, double d, int j) {
 
 RoutePoint on_spiral_from_tangent(const ElementRow& row, double d, int j) {
   const double a2 = spiral_parameter(row.el_length * row.el_r_end, j);
-  const Point offset = rot(row.el_bearing, spiral_x(d, a2), spiral_y(d, a2));
+  const Point local = spiral_xy(d, a2);
+  const Point offset = rot(row.el_bearing, local.x, local.y);
   return {row.el_x + offset.x, row.el_y + offset.y,
           row.el_bearing + element_divide(d * d, 2 * a2, "spiral heading", j)};
 }
@@ -245,7 +248,8 @@ RoutePoint on_spiral_from_tangent(const ElementRow& row, double d, int j) {
 RoutePoint on_spiral_to_tangent(const ElementRow& row, const ElementRow& end, double d, int j) {
   const double a2 = spiral_parameter(row.el_length * row.el_r_start, j);
   const double r = row.el_length - d;
-  const double x = spiral_x(r, a2), y = spiral_y(r, a2);
+  const Point local = spiral_xy(r, a2);
+  const double x = local.x, y = local.y;
   const double c = std::cos(end.el_bearing), s = std::sin(end.el_bearing);
   return {end.el_x - x * c - y * s, end.el_y - x * s + y * c,
           end.el_bearing - element_divide(r * r, 2 * a2, "spiral heading", j)};
@@ -258,8 +262,8 @@ RoutePoint on_spiral_between_radii(const ElementRow& row, double d, int j) {
   const double l = d + piece.l1;
   const double curvature_start = element_divide(1, row.el_r_start, "start radius", j);
   const double curvature_here = element_divide(l, piece.a2, "spiral curvature", j);
-  const Point offset = rot(piece.theta0, spiral_dx(piece.l1, l, piece.a2),
-                           spiral_dy(piece.l1, l, piece.a2));
+  const Point change = spiral_dxy(piece.l1, l, piece.a2);
+  const Point offset = rot(piece.theta0, change.x, change.y);
   return {row.el_x + offset.x, row.el_y + offset.y,
           row.el_bearing + d * (curvature_start + curvature_here) / 2};
 }

@@ -121,7 +121,8 @@ double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
 // The point at clothoid length v (signed) of a full spiral laid from `origin`
 // along `bearing` with parameter A2.
 Point spiral_point(Point origin, double bearing, double v, double A2) {
-  return origin + rot(bearing, spiral_x(v, A2), spiral_y(v, A2));
+  const Point local = spiral_xy(v, A2);
+  return origin + rot(bearing, local.x, local.y);
 }
 
 // rot(theta, x, y) with the cosine and sine of theta given.
@@ -129,7 +130,8 @@ Point turned(double c, double s, double x, double y) { return {x * c - y * s, x 
 
 // The same, with the bearing's cosine and sine given.
 Point spiral_point(Point origin, double c, double s, double v, double A2) {
-  return origin + turned(c, s, spiral_x(v, A2), spiral_y(v, A2));
+  const Point local = spiral_xy(v, A2);
+  return origin + turned(c, s, local.x, local.y);
 }
 
 // The lead term l0/(2 Rs s): how far the imaginary full spiral's tangent is
@@ -304,7 +306,8 @@ void set_arc_start(PiRow& row, double azimuth_in) {
   Point arc_start = curve_start, origin = curve_start;
   if (f.Ls1 != 0) {
     const double A2 = entry_A2(f);
-    origin = curve_start - rot(f.theta0, spiral_x(f.sigma * f.l01, A2), spiral_y(f.sigma * f.l01, A2));
+    const Point lead = spiral_xy(f.sigma * f.l01, A2);
+    origin = curve_start - rot(f.theta0, lead.x, lead.y);
     arc_start = spiral_point(origin, f.theta0, f.sigma * (f.Ls1 + f.l01), A2);
   }
   row.spiral_origin_in_x = origin.x;
@@ -323,7 +326,8 @@ void set_arc_end(PiRow& row) {
   if (f.Ls2 != 0) {
     const double phi = kPi + f.theta3;
     const double A2 = exit_A2(f);
-    origin = curve_end - rot(phi, spiral_x(f.sigma * f.l02, A2), spiral_y(f.sigma * f.l02, A2));
+    const Point lead = spiral_xy(f.sigma * f.l02, A2);
+    origin = curve_end - rot(phi, lead.x, lead.y);
     arc_end = spiral_point(origin, phi, f.sigma * (f.Ls2 + f.l02), A2);
   }
   row.spiral_origin_out_x = origin.x;
@@ -443,6 +447,15 @@ double reduce_bearing(double b) {
   if (b >= kTwoPi) b -= kTwoPi;
   if (b < 0) b += kTwoPi;
   return b;
+}
+
+// The answer of a query, its bearing reduced; coordinates near the end of
+// the double range may overflow on the way out, and then fail here.
+RoutePoint finished(RoutePoint p) {
+  require_finite(p.x, "X of a route point");
+  require_finite(p.y, "Y of a route point");
+  p.bearing = reduce_bearing(require_finite(p.bearing, "bearing of a route point"));
+  return p;
 }
 
 }  // namespace
@@ -585,11 +598,7 @@ RoutePoint zx_station_to_xy(const MainlineTable& t, double station) {
   if (n < 2) throw ComputeError("station query on an empty main line");
   const PiRow& first = t.pi(1);
   // A route of two PIs is the straight line from PI 1, stationed from the start.
-  if (n == 2) {
-    RoutePoint p = along_tangent(first, pi_point(t, 1), station - first.pi_station);
-    p.bearing = reduce_bearing(p.bearing);
-    return p;
-  }
+  if (n == 2) return finished(along_tangent(first, pi_point(t, 1), station - first.pi_station));
 
   // The curve whose start is the last one at or before the station (rows
   // 2..n-1 exist: n >= 3 here).
@@ -633,8 +642,7 @@ RoutePoint zx_station_to_xy(const MainlineTable& t, double station) {
     found = true;
   }
   if (!found) throw ComputeError("station " + std::to_string(station) + " lies on no stretch of the main line");
-  p.bearing = reduce_bearing(p.bearing);
-  return p;
+  return finished(p);
 }
 
 double MainlineRoute::start_station() const { return table_.start_station; }

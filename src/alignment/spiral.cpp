@@ -17,12 +17,18 @@ constexpr double kSmallestTerm = 1e-20;
 // The quadrature lays pieces over which the heading turns at most this much.
 constexpr double kMaxPieceTurn = 0.25;
 
-// A spiral that would need more pieces turns through more than 160
-// revolutions (1024 rad) over the integrated stretch: no road has one, not
-// even as the imaginary lead of an incomplete spiral.  The bound keeps one
-// position to a few ten thousand cosines, so that the many route queries of
-// a layout cannot turn a mistyped radius into minutes of computing.
-constexpr double kMaxPieces = 4096;
+// A stretch that turns through more than 48 rad (192 pieces) is not
+// integrated piece by piece: far out on the clothoid, where the heading
+// exceeds that, the asymptotic form of the Fresnel integrals gives the
+// position to the rounding in a dozen terms, so that the cost of a position
+// does not grow with the turn and the many route queries of a layout stay
+// fast even on a mistyped radius.
+constexpr double kMaxPieces = 192;
+constexpr double kFarHeading = kMaxPieces * kMaxPieceTurn;
+
+// Beyond this heading (250000 rad, forty thousand revolutions) a spiral is
+// no road at all, and its heading no longer has a digit after the point.
+constexpr double kMaxHeading = 2.5e5;
 
 // Seven-point Gauss-Legendre rule on [-1, 1].  Fewer points fall short on
 // the first piece, where the heading grows from zero as l^2: six leave
@@ -131,13 +137,10 @@ Point gauss_piece(double lo, double hi, double A2) {
   return {half * cx, half * sy};
 }
 
-// (x, y) advance over [a, b] with a and b on one side of the origin: pieces
-// of equal turn, whose ends lie at |l| = sqrt(a^2 + (b^2 - a^2) k/n).
-Point integrate_one_side(double a, double b, double A2) {
-  const double turn = std::fabs(b * b - a * a) / (2 * std::fabs(A2));
-  const double wanted = std::ceil(turn / kMaxPieceTurn);
-  if (!(wanted <= kMaxPieces)) throw ComputeError("overflow: spiral turns too far to integrate");
-  const int pieces = std::max(1, static_cast<int>(wanted));
+// (x, y) advance over [a, b] with a and b on one side of the origin by the
+// Gauss rule: pieces of equal turn, whose ends lie at
+// |l| = sqrt(a^2 + (b^2 - a^2) k/n).
+Point quadrature_one_side(double a, double b, double A2, int pieces) {
   const double side = (a < 0 || b < 0) ? -1.0 : 1.0;
   Point sum;
   double lo = a;
@@ -150,6 +153,53 @@ Point integrate_one_side(double a, double b, double A2) {
     lo = hi;
   }
   return sum;
+}
+
+// The point at arc length l, heading tau = l^2 / (2 |A2|) of at least
+// kFarHeading, from the asymptotic form of the Fresnel integrals: with
+// a = sqrt(2 |A2|), x + i y = a (sqrt(pi) / 2 e^(i pi/4) - G), where
+// G = i e^(i tau) / (2 sqrt(tau)) sum_n (-i)^n (1/2)_n / tau^n.  The terms
+// fall by (n + 1/2) / tau, so at these headings a dozen reach 1e-17.
+Point far_point(double l, double A2) {
+  const double tau = l * l / (2 * std::fabs(A2));
+  double p = 0, q = 0;  // the sum, real and imaginary part
+  double re = 1, im = 0;
+  for (int n = 0; std::fabs(re) + std::fabs(im) >= 1e-17 && n < 64; ++n) {
+    p += re;
+    q += im;
+    const double r = (n + 0.5) / tau;  // times -i r
+    const double next_re = im * r, next_im = -re * r;
+    re = next_re;
+    im = next_im;
+  }
+  const double c = std::cos(tau), s = std::sin(tau), root = 2 * std::sqrt(tau);
+  const double g_re = -(c * q + s * p) / root, g_im = (c * p - s * q) / root;
+  const double a = std::sqrt(2 * std::fabs(A2)), limit = std::sqrt(kPi / 8);
+  const double side = l < 0 ? -1.0 : 1.0, turn = A2 < 0 ? -1.0 : 1.0;
+  return {side * a * (limit - g_re), side * turn * a * (limit - g_im)};
+}
+
+// The point at arc length l from the origin: integrated near the origin,
+// the asymptotic form far out.
+Point point_from_origin(double l, double A2) {
+  const double tau = l * l / (2 * std::fabs(A2));
+  if (tau <= kFarHeading) {
+    return quadrature_one_side(0, l, A2, std::max(1, static_cast<int>(std::ceil(tau / kMaxPieceTurn))));
+  }
+  return far_point(l, A2);
+}
+
+// (x, y) advance over [a, b] with a and b on one side of the origin: by the
+// Gauss rule over a stretch that turns little, as the difference of the two
+// points from the origin over one that turns much.
+Point integrate_one_side(double a, double b, double A2) {
+  const double turn = std::fabs(b * b - a * a) / (2 * std::fabs(A2));
+  const double wanted = std::ceil(turn / kMaxPieceTurn);
+  if (wanted <= kMaxPieces) return quadrature_one_side(a, b, A2, std::max(1, static_cast<int>(wanted)));
+  const double far = std::max(a * a, b * b) / (2 * std::fabs(A2));
+  if (!(far <= kMaxHeading)) throw ComputeError("overflow: spiral turns too far to integrate");
+  const Point from = point_from_origin(a, A2), to = point_from_origin(b, A2);
+  return {to.x - from.x, to.y - from.y};
 }
 
 // (x(l2) - x(l1), y(l2) - y(l1)) by quadrature; a span across the origin
@@ -266,6 +316,19 @@ double spiral_dy(double l1, double l2, double A2) {
   if (l1 == l2) return 0;
   return within_series(span_tau(l1, l2, A2)) ? series::dy(l1, l2, A2).value
                                               : quadrature::dy(l1, l2, A2);
+}
+
+Point spiral_xy(double L, double A2) {
+  if (within_series(heading(L, A2))) return {series::x(L, A2).value, series::y(L, A2).value};
+  const Point p = advance(0, L, A2);
+  return {require_finite(p.x, "spiral x"), require_finite(p.y, "spiral y")};
+}
+
+Point spiral_dxy(double l1, double l2, double A2) {
+  if (l1 == l2) return {0, 0};
+  if (within_series(span_tau(l1, l2, A2))) return {series::dx(l1, l2, A2).value, series::dy(l1, l2, A2).value};
+  const Point p = advance(l1, l2, A2);
+  return {require_finite(p.x, "spiral dx"), require_finite(p.y, "spiral dy")};
 }
 
 double spiral_q(double L, double R) {

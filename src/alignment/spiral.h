@@ -13,8 +13,13 @@
 // their digits to cancellation and the position is integrated instead by
 // composite Gauss-Legendre quadrature of (cos, sin) of the heading, over
 // pieces that turn by at most a quarter radian; both agree to about 1e-15
-// relative where they meet.
+// relative where they meet.  A stretch that turns through more than 48 rad
+// lies far out on the clothoid, where the asymptotic form of the Fresnel
+// integrals gives its end points to the rounding at a fixed cost; beyond a
+// heading of 250000 rad a spiral is refused as an overflow.
 #pragma once
+
+#include "alignment/alignment_model.h"
 
 namespace kelvarn::alignment {
 
@@ -29,6 +34,11 @@ double spiral_y(double L, double A2);
 // x(l2) - x(l1) and y(l2) - y(l1) on one clothoid.
 double spiral_dx(double l1, double l2, double A2);
 double spiral_dy(double l1, double l2, double A2);
+
+// Both coordinates at once, exactly as the two functions above give them;
+// beyond the series limit the quadrature then runs once, not twice.
+Point spiral_xy(double L, double A2);
+Point spiral_dxy(double l1, double l2, double A2);
 
 // Tangent offset q and shift p of a spiral of length L that ends at radius
 // R (A2 = L R): q = x(L) - R sin(L/2R), p = y(L) - R (1 - cos(L/2R)).
@@ -53,8 +63,9 @@ Sum p(double L, double R);
 
 }  // namespace series
 
-// The same positions by composite Gauss-Legendre quadrature of the heading,
-// for any tau; used above beyond the series limit.
+// The same positions by composite Gauss-Legendre quadrature of the heading
+// (by the asymptotic form far out), for any tau up to the overflow; used
+// above beyond the series limit.
 namespace quadrature {
 
 double x(double L, double A2);

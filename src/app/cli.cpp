@@ -25,14 +25,16 @@ const char* help() {
   return R"(
 Kelvarn works out the layout of a highway bridge on its road alignment: pier
 and abutment lines, girder ends, lengths and angles, and the edge-girder
-cantilevers.  This build computes the whole layout and writes it as JSON; the
-two tables and the plan drawing are still being built.
+cantilevers.  It writes a girder length table and an edge-girder cantilever
+table (.xlsx) and the plan layout drawing (.dxf).  Without a command it opens
+the window.
 
 Commands (they need no display):
   station   the centre-line point and bearing at given stations of a main
             line or an interchange route, or the route's built element table
   run       the whole computation from the input files: alignment, broken
-            chains, girder data; a summary, and the result as JSON
+            chains, girder data; a summary, the tables and the drawing
+            (--out DIR), the result as JSON (--json FILE)
   demo      "run" on the bundled example bridges, the results into a folder
 
 Options:
@@ -42,7 +44,7 @@ Options:
 Examples:
   kelvarn station --mainline examples/mainline.jdx 1000 1250.5
   kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
-              --girders examples/mainline_girders.txt --json bridge.json
+              --girders examples/mainline_girders.txt --out bridge/
 
 X points north and Y east, in metres; bearings are printed in degrees,
 clockwise from north; stations are continuous chainage in metres.

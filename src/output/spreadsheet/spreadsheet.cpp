@@ -302,6 +302,10 @@ class SheetWriter {
 
   void write() {
     worksheet_set_default_row(worksheet_, kWrittenRowHeight, LXW_FALSE);
+    // Printed in landscape, one page wide: a table of many girders stays
+    // readable on paper without being cut into strips.
+    worksheet_set_landscape(worksheet_);
+    worksheet_fit_to_pages(worksheet_, 1, 0);
     write_columns();
     // A merged block first, with blanks in its cells; then every cell of it
     // is written over with its own value and format.
