@@ -72,7 +72,10 @@ main() {
       build build -DCMAKE_BUILD_TYPE=Release
       local failed=0
       run_tests build || failed=1
-      build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARN_SANITIZE=ON -DKELVARN_BENCH=OFF
+      # -O1 with line tables: readable sanitizer reports at a fraction of the
+      # build time of a full optimised debug build.
+      build build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+        -DKELVARN_SANITIZE=ON -DKELVARN_BENCH=OFF
       run_tests build-asan || failed=1
       if [[ $failed -ne 0 ]]; then
         echo "Tests failed (see above)." >&2
