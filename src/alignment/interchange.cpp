@@ -83,8 +83,8 @@ double element_field(const TextFile& file, int line, const std::string& field,
 }
 
 ElementInput element_line(const TextFile& file, int line) {
-  const std::vector<std::string> fields =
-      split_fields(file.lines[static_cast<std::size_t>(line - 1)]);
+  // Fields beyond the third are not read (nor split).
+  const std::vector<std::string> fields = split_fields(file.lines[static_cast<std::size_t>(line - 1)], 3);
   if (fields.size() < 3)
     throw InputError(file.path, line,
                      "three numbers expected (radius at the start, radius at the end, length), "
@@ -301,7 +301,7 @@ InterchangeTable ht_read_alignment(const TextFile& file) {
   // One element per line up to the first blank line or the end of the file.
   const int last_line = static_cast<int>(file.lines.size());
   for (int line = reader.next_line(); line <= last_line; ++line) {
-    if (split_fields(file.lines[static_cast<std::size_t>(line - 1)]).empty()) break;
+    if (count_fields(file.lines[static_cast<std::size_t>(line - 1)]) == 0) break;
     if (table.input.size() == static_cast<std::size_t>(kTableCapacity))
       throw ComputeError(file.path + ", line " + std::to_string(line) +
                          ": more than " + std::to_string(kTableCapacity) +

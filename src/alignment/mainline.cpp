@@ -58,11 +58,13 @@ double field_number(const TextFile& file, int line, const std::string& field, co
 }
 
 void read_data_line(const TextFile& file, int line, PiRow& row) {
-  const auto fields = split_fields(file.lines[static_cast<std::size_t>(line - 1)]);
-  if (fields.size() != 5 && fields.size() != 7)
+  const std::string& text = file.lines[static_cast<std::size_t>(line - 1)];
+  const std::size_t count = count_fields(text);
+  if (count != 5 && count != 7)
     throw InputError(file.path, line,
-                     "PI data line has " + std::to_string(fields.size()) +
+                     "PI data line has " + std::to_string(count) +
                          " numbers; expected 5 (X Y R Ls1 Ls2) or 7 (X Y R Ls1 Ls2 Rs1 Rs2)");
+  const auto fields = split_fields(text);
   row.pi_x = field_number(file, line, fields[0], "X");
   row.pi_y = field_number(file, line, fields[1], "Y");
   row.pi_radius = field_number(file, line, fields[2], "radius");

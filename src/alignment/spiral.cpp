@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 
 #include "alignment/alignment_model.h"
@@ -17,13 +18,13 @@ constexpr double kSmallestTerm = 1e-20;
 // The quadrature lays pieces over which the heading turns at most this much.
 constexpr double kMaxPieceTurn = 0.25;
 
-// A stretch that turns through more than 48 rad (192 pieces) is not
+// A stretch that turns through more than 16 rad (64 pieces) is not
 // integrated piece by piece: far out on the clothoid, where the heading
-// exceeds that, the asymptotic form of the Fresnel integrals gives the
-// position to the rounding in a dozen terms, so that the cost of a position
-// does not grow with the turn and the many route queries of a layout stay
-// fast even on a mistyped radius.
-constexpr double kMaxPieces = 192;
+// exceeds that, the Fresnel integrals are evaluated from the continued
+// fraction of the complementary error function, to the rounding in a few
+// dozen steps, so that the cost of a position does not grow with the turn
+// and the many route queries of a layout stay fast even on a mistyped radius.
+constexpr double kMaxPieces = 64;
 constexpr double kFarHeading = kMaxPieces * kMaxPieceTurn;
 
 // Beyond this heading (250000 rad, forty thousand revolutions) a spiral is
@@ -156,31 +157,36 @@ Point quadrature_one_side(double a, double b, double A2, int pieces) {
 }
 
 // The point at arc length l, heading tau = l^2 / (2 |A2|) of at least
-// kFarHeading, from the asymptotic form of the Fresnel integrals: with
-// a = sqrt(2 |A2|), x + i y = a (sqrt(pi) / 2 e^(i pi/4) - G), where
-// G = i e^(i tau) / (2 sqrt(tau)) sum_n (-i)^n (1/2)_n / tau^n.  The terms
-// fall by (n + 1/2) / tau, so at these headings a dozen reach 1e-17.
+// kFarHeading.  With a = sqrt(2 |A2|) and z = |l| / a, x + i y is
+// a int_0^z e^(i u^2) du = a sqrt(pi)/2 e^(i pi/4) (1 - erfc(w)) for
+// w = e^(-i pi/4) z, and erfc(w) = e^(-w^2) / sqrt(pi) / (w + (1/2) / (w +
+// 1 / (w + (3/2) / (w + ...)))), summed by the modified Lentz method.  At
+// these headings the fraction settles to 1e-16 within 30 steps.
 Point far_point(double l, double A2) {
-  const double tau = l * l / (2 * std::fabs(A2));
-  double p = 0, q = 0;  // the sum, real and imaginary part
-  double re = 1, im = 0;
-  for (int n = 0; std::fabs(re) + std::fabs(im) >= 1e-17 && n < 64; ++n) {
-    p += re;
-    q += im;
-    const double r = (n + 0.5) / tau;  // times -i r
-    const double next_re = im * r, next_im = -re * r;
-    re = next_re;
-    im = next_im;
+  using Complex = std::complex<double>;
+  const double a = std::sqrt(2 * std::fabs(A2));
+  const Complex w = std::polar(std::fabs(l) / a, -kPi / 4);
+  constexpr double kTiny = 1e-300;
+  Complex fraction = w, c = w, d = 0;
+  for (int n = 1; n <= 200; ++n) {
+    d = w + (n / 2.0) * d;
+    if (d == 0.0) d = kTiny;
+    d = 1.0 / d;
+    c = w + (n / 2.0) / c;
+    if (c == 0.0) c = kTiny;
+    const Complex step = c * d;
+    fraction *= step;
+    if (std::abs(step - 1.0) < 1e-16) break;
   }
-  const double c = std::cos(tau), s = std::sin(tau), root = 2 * std::sqrt(tau);
-  const double g_re = -(c * q + s * p) / root, g_im = (c * p - s * q) / root;
-  const double a = std::sqrt(2 * std::fabs(A2)), limit = std::sqrt(kPi / 8);
+  // e^(-w^2) = e^(i tau), with the heading rounded as the quadrature rounds it.
+  const Complex erfc = std::polar(1.0, l * l / (2 * std::fabs(A2))) / (std::sqrt(kPi) * fraction);
+  const Complex f = std::sqrt(kPi) / 2 * std::polar(1.0, kPi / 4) * (1.0 - erfc);
   const double side = l < 0 ? -1.0 : 1.0, turn = A2 < 0 ? -1.0 : 1.0;
-  return {side * a * (limit - g_re), side * turn * a * (limit - g_im)};
+  return {side * a * f.real(), side * turn * a * f.imag()};
 }
 
 // The point at arc length l from the origin: integrated near the origin,
-// the asymptotic form far out.
+// from the Fresnel integrals far out.
 Point point_from_origin(double l, double A2) {
   const double tau = l * l / (2 * std::fabs(A2));
   if (tau <= kFarHeading) {

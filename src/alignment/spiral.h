@@ -13,10 +13,11 @@
 // their digits to cancellation and the position is integrated instead by
 // composite Gauss-Legendre quadrature of (cos, sin) of the heading, over
 // pieces that turn by at most a quarter radian; both agree to about 1e-15
-// relative where they meet.  A stretch that turns through more than 48 rad
-// lies far out on the clothoid, where the asymptotic form of the Fresnel
-// integrals gives its end points to the rounding at a fixed cost; beyond a
-// heading of 250000 rad a spiral is refused as an overflow.
+// relative where they meet.  A stretch that turns through more than 16 rad
+// lies far out on the clothoid, where the Fresnel integrals give its end
+// points to about 1e-15 relative at a small fixed cost, from the continued
+// fraction of the complementary error function; beyond a heading of 250000
+// rad a spiral is refused as an overflow.
 #pragma once
 
 #include "alignment/alignment_model.h"
@@ -64,7 +65,7 @@ Sum p(double L, double R);
 }  // namespace series
 
 // The same positions by composite Gauss-Legendre quadrature of the heading
-// (by the asymptotic form far out), for any tau up to the overflow; used
+// (by the Fresnel integrals far out), for any tau up to the overflow; used
 // above beyond the series limit.
 namespace quadrature {
 

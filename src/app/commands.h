@@ -45,6 +45,9 @@ struct BridgeRun {
   std::string json;       // where to write the result; empty: nowhere
   std::string out_dir;    // where to write the tables and the drawing; empty: nowhere
   cad::PlanSettings plan;  // the drawing's settings (its step is the run's own)
+  std::string svg;        // where to write the plan as an SVG picture; empty: nowhere
+  std::string png;        // where to write the plan as a PNG picture; empty: nowhere
+  int png_width = 2000;   // the PNG's width in pixels
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

@@ -30,7 +30,11 @@ constexpr const char* kCompletionCaption = "初始化完毕";
 // The file name chosen in one prompt; a cancelled prompt ends the run.
 std::string ask(InitializeUi& ui, Dialog which) {
   const DialogText text = dialog_text(which);
-  std::optional<std::string> path = ui.prompt(which, text.title, text.filter);
+  std::optional<std::string> path;
+  {
+    const FloatingPointFlagsKept kept;
+    path = ui.prompt(which, text.title, text.filter);
+  }
   if (!path) throw Cancelled(std::string("the prompt \"") + text.title + "\" was cancelled");
   return std::move(*path);
 }
@@ -84,6 +88,7 @@ void forward_progress(InitializeUi& ui, const std::string& caption, std::optiona
   if (caption.find(kCompletionCaption) != std::string::npos) {
     done = caption;
   } else {
+    const FloatingPointFlagsKept kept;
     ui.show_progress(caption);
   }
 }

@@ -1,13 +1,34 @@
 // kelvarn: the window without arguments, a headless command otherwise.
 //
 // The mode is chosen before any Qt application object exists: a command
-// runs on a QCoreApplication and never needs a display.
+// runs on a QCoreApplication and never needs a display.  A command that
+// paints a PNG picture needs Qt's fonts, which only a QGuiApplication has;
+// it gets one on the "offscreen" platform, which needs no display either.
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstring>
 
 #include "app/cli.h"
 
+namespace {
+
+// An argument --png FILE or --png=FILE among the command's.
+bool paints_png(int argc, char** argv) {
+  for (int k = 1; k < argc; ++k)
+    if (std::strcmp(argv[k], "--png") == 0 || std::strncmp(argv[k], "--png=", 6) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) return kelvarn::app::open_window();
+  if (paints_png(argc, argv)) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    return kelvarn::app::run_command_line(QCoreApplication::arguments());
+  }
   QCoreApplication application(argc, argv);
   return kelvarn::app::run_command_line(QCoreApplication::arguments());
 }

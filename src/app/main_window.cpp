@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -21,8 +22,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
+#include "app/plan_view.h"
 #include "app/window_services.h"
 #include "common/text_input.h"
 
@@ -141,6 +144,59 @@ Form1::Form1(WindowServices& services, WindowOptions options, QWidget* parent)
 
   set_outputs_enabled(false);
   adjustSize();
+  // Made after the window has its size, so that the controls keep theirs.
+  plan_dock_ = make_plan_dock();
+}
+
+QDockWidget* Form1::make_plan_dock() {
+  auto* dock = new QDockWidget(QStringLiteral("平面布置图"), this);
+  dock->setObjectName(QStringLiteral("PlanDock"));
+  dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  plan_view_ = new PlanView(dock);
+  plan_view_->on_hover([this](const QString& text) {
+    if (text.isEmpty())
+      statusBar()->clearMessage();
+    else
+      statusBar()->showMessage(text);
+  });
+  dock->setWidget(plan_view_);
+  addDockWidget(Qt::RightDockWidgetArea, dock);
+  dock->hide();
+  // The check boxes and the settings the drawing reads redraw it.
+  connect(check1_, &QCheckBox::toggled, this, [this] { refresh_plan(false); });
+  connect(check2_, &QCheckBox::toggled, this, [this] { refresh_plan(false); });
+  for (const Box box : {text1, text2, text3, text4, text5, text6, text7, text9})
+    connect(texts_[box], &QLineEdit::editingFinished, this, [this] { refresh_plan(false); });
+  return dock;
+}
+
+// The first plan: the controls keep their width, the window grows to the
+// right by the plan view (as far as the screen allows) and is placed anew.
+void Form1::show_plan_dock() {
+  QWidget* controls = centralWidget();
+  controls->setMaximumWidth(controls->width());
+  plan_dock_->show();
+  QSize size(controls->width() + 860, std::max(height(), 660));
+  if (const QScreen* screen = this->screen()) size = size.boundedTo(screen->availableGeometry().size());
+  resize(size);
+  resizeDocks({plan_dock_}, {size.width() - controls->width()}, Qt::Horizontal);
+  if (isVisible()) place_on_screen();
+}
+
+// The plan of the current result with the current settings.  A drawing that
+// fails (a colour that is no colour index) leaves the view empty and says
+// why in the status line.
+void Form1::refresh_plan(bool fit) {
+  const ProgramState* current = state();
+  if (current == nullptr || plan_view_ == nullptr) return;
+  const cad::PlanSettings settings = plan_settings();
+  try {
+    plan_view_->show_plan(cad::plan_drawing(current->girders, current->layout, *current->route, settings),
+                          hover_targets(*current, settings.cantilever_lines), fit);
+  } catch (const CheckFailed& failure) {
+    plan_view_->show_plan({}, {}, fit);
+    statusBar()->showMessage(QString::fromStdString(failure.message().text + " " + failure.message().detail));
+  }
 }
 
 QWidget* Form1::initialize_frame() {
@@ -263,7 +319,11 @@ cad::PlanSettings Form1::plan_settings() const {
 
 void Form1::initialize_command() {
   girder_file_in_run_.clear();
-  if (initialize_.run(initialize_settings())) girder_file_ = girder_file_in_run_;
+  if (initialize_.run(initialize_settings())) {
+    girder_file_ = girder_file_in_run_;
+    if (plan_dock_->isHidden()) show_plan_dock();
+    refresh_plan(true);
+  }
   // Enabled by the first success and never disabled again: a failed run
   // keeps the result, and the outputs, of the last successful one.
   set_outputs_enabled(initialize_.outputs_enabled());

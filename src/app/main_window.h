@@ -2,6 +2,10 @@
 // command, the three output commands with their two drawing options, the ten
 // setting boxes, and the commands for more software, help and exit.
 //
+// Beside the controls, a plan view (a dock, "平面布置图") shows the plan
+// layout drawing of the last successful Initialize, redrawn whenever a check
+// box or a colour or label-height setting changes.
+//
 // The window owns the program's state for the whole run: the Initialize
 // driver (initialize.h) keeps the result of the last successful run, and the
 // output commands write that result to the files the user names.  Every
@@ -25,12 +29,14 @@
 #include "output/cad/plan_drawing.h"
 
 class QCheckBox;
+class QDockWidget;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace kelvarn::app {
 
+class PlanView;
 class WindowServices;
 
 inline constexpr const char* kWindowTitle = "Kelvarn V2.0";
@@ -74,6 +80,11 @@ class Form1 : public QMainWindow, public InitializeUi {
   // The result of the last successful Initialize; nullptr before the first.
   const ProgramState* state() const { return initialize_.state(); }
 
+  // The plan view and its dock; the dock is hidden until the first
+  // successful Initialize.
+  PlanView* plan_view() const { return plan_view_; }
+  QDockWidget* plan_dock() const { return plan_dock_; }
+
   // Places the window by center_form on its screen.
   void place_on_screen();
 
@@ -100,6 +111,9 @@ class Form1 : public QMainWindow, public InitializeUi {
   void run_output(const Output& output);
   QString proposed_output(const char* suffix) const;
   void set_outputs_enabled(bool enabled);
+  QDockWidget* make_plan_dock();
+  void show_plan_dock();
+  void refresh_plan(bool fit);
 
   WindowServices& services_;
   WindowOptions options_;
@@ -120,6 +134,8 @@ class Form1 : public QMainWindow, public InitializeUi {
   QCheckBox* check2_ = nullptr;
   std::array<QPushButton*, 3> outputs_{};  // xpcmdbutton1 .. xpcmdbutton3
   std::array<QLineEdit*, 10> texts_{};     // Text1 .. Text10
+  PlanView* plan_view_ = nullptr;
+  QDockWidget* plan_dock_ = nullptr;
 };
 
 // The window's program: a QApplication, Form1 on the real desktop, the event

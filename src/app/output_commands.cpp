@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "output/cad/plan_painter.h"
+#include "output/cad/plan_picture.h"
 #include "output/spreadsheet/cantilever_table.h"
 #include "output/spreadsheet/girder_length_table.h"
 
@@ -40,6 +42,22 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
         output::cantilever_table(state.girders, state.layout, path);
         break;
     }
+  } catch (const CheckFailed& failure) {
+    return failure.message();
+  } catch (const std::exception& failure) {
+    return Message{kErrorTitle, cad::kOutputFailedText, Icon::critical, failure.what()};
+  }
+  return std::nullopt;
+}
+
+std::optional<Message> write_plan_picture(PictureKind kind, const ProgramState& state, const cad::PlanSettings& plan,
+                                          const std::filesystem::path& path, int png_width) {
+  try {
+    const cad::Drawing drawing = cad::plan_drawing(state.girders, state.layout, *state.route, plan);
+    if (kind == PictureKind::svg)
+      cad::write_svg(drawing, path);
+    else
+      cad::write_png(drawing, path, png_width);
   } catch (const CheckFailed& failure) {
     return failure.message();
   } catch (const std::exception& failure) {

@@ -27,4 +27,14 @@ const char* output_file_name(OutputKind kind);
 std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
                                     const cad::PlanSettings& plan, const std::filesystem::path& path);
 
+// The plan layout drawing as a picture, north up with a scale bar and a
+// north arrow: the same entities the DXF file holds.
+enum class PictureKind { svg, png };
+
+// Writes the picture (a PNG `png_width` pixels wide) through a temporary
+// file; nothing when it succeeded, else the message to show, as
+// write_output gives it.
+std::optional<Message> write_plan_picture(PictureKind kind, const ProgramState& state, const cad::PlanSettings& plan,
+                                          const std::filesystem::path& path, int png_width = 2000);
+
 }  // namespace kelvarn::app

@@ -54,6 +54,11 @@ Options:
   --out DIR           write the girder length table (girder-lengths.xlsx), the
                       edge-girder cantilever table (cantilevers.xlsx) and the
                       plan layout drawing (plan.dxf) into DIR
+  --svg FILE          write the plan layout as an SVG picture (north up, the
+                      entities of the drawing with their colours, a scale
+                      bar and a north arrow)
+  --png FILE          write the same picture as a PNG image; needs no display
+  --png-width PX      the PNG's width in pixels (default 2000, 16 to 20000)
   --no-labels         the drawing without girder labels
   --no-cantilever-lines
                       the drawing without edge-girder edge lines and
@@ -74,6 +79,8 @@ does not use are 0.
 Example:
   kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
               --girders examples/mainline_girders.txt --json bridge.json
+  kelvarn run --interchange examples/interchange.txt \
+              --girders examples/interchange_girders.txt --png ramp.png --png-width 1200
 
 Exit status: 0 done; 1 an input file could not be read, failed a check or
 gave no layout (the message and its detail on stderr), or the JSON file
@@ -217,6 +224,8 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
       written += (written.empty() ? "" : ", ") + (std::filesystem::path(run.out_dir) / output_file_name(kind)).string();
     }
   }
+  for (const std::string* picture : {&run.svg, &run.png})
+    if (!picture->empty()) written += (written.empty() ? "" : ", ") + *picture;
   out += "written: " + (written.empty() ? std::string("nothing (no --json, no --out)") : written) + "\n";
   return out;
 }
@@ -253,11 +262,14 @@ struct RunOptions {
   QCommandLineOption no_cantilever_lines{"no-cantilever-lines", "no cantilever lines"};
   QCommandLineOption text_height{"text-height", "label text height", "H"};
   QCommandLineOption colors{"colors", "colour numbers", "C1,...,C7"};
+  QCommandLineOption svg{"svg", "plan picture (SVG)", "FILE"};
+  QCommandLineOption png{"png", "plan picture (PNG)", "FILE"};
+  QCommandLineOption png_width{"png-width", "PNG width in pixels", "PX"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return {mainline, chains, interchange, girders, step, segment, json, out,
-            no_labels, no_cantilever_lines, text_height, colors, help};
+            no_labels, no_cantilever_lines, text_height, colors, svg, png, png_width, help};
   }
 };
 
@@ -285,6 +297,16 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   if (parser.isSet(options.json) && run.json.empty()) return QString("--json needs a file name");
   run.out_dir = parser.value(options.out).toStdString();
   if (parser.isSet(options.out) && run.out_dir.empty()) return QString("--out needs a folder");
+  run.svg = parser.value(options.svg).toStdString();
+  if (parser.isSet(options.svg) && run.svg.empty()) return QString("--svg needs a file name");
+  run.png = parser.value(options.png).toStdString();
+  if (parser.isSet(options.png) && run.png.empty()) return QString("--png needs a file name");
+  if (parser.isSet(options.png_width)) {
+    bool whole = false;
+    run.png_width = parser.value(options.png_width).toInt(&whole);
+    if (!whole || run.png_width < 16 || run.png_width > 20000)
+      return QString("--png-width needs a whole number of pixels from 16 to 20000");
+  }
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
   if (parser.isSet(options.text_height))
@@ -322,9 +344,9 @@ int run_bridge(const BridgeRun& run) {
       return kExitFailed;
     }
   }
+  cad::PlanSettings plan = run.plan;
+  plan.step_len = state->step_len;
   if (!run.out_dir.empty()) {
-    cad::PlanSettings plan = run.plan;
-    plan.step_len = state->step_len;
     for (const OutputKind kind : kOutputs) {
       const std::filesystem::path path = std::filesystem::path(run.out_dir) / output_file_name(kind);
       if (const auto failure = write_output(kind, *state, plan, path)) {
@@ -333,6 +355,16 @@ int run_bridge(const BridgeRun& run) {
         return kExitFailed;
       }
       if (kind == OutputKind::plan_drawing) std::cout << output_done_text(kind) << '\n';
+    }
+  }
+  const std::pair<PictureKind, const std::string*> pictures[] = {{PictureKind::svg, &run.svg},
+                                                                 {PictureKind::png, &run.png}};
+  for (const auto& [kind, path] : pictures) {
+    if (path->empty()) continue;
+    if (const auto failure = write_plan_picture(kind, *state, plan, *path, run.png_width)) {
+      std::cerr << failure->text << '\n';
+      if (!failure->detail.empty()) std::cerr << failure->detail << '\n';
+      return kExitFailed;
     }
   }
   std::cout << summary(*state, run);

@@ -28,4 +28,18 @@ class FloatingPointNet {
   }
 };
 
+// Keeps the floating-point flags across a call into the user interface: a
+// file dialog or a repaint may raise flags of its own, which are no fault of
+// the computation that the net watches.
+class FloatingPointFlagsKept {
+ public:
+  FloatingPointFlagsKept() { std::fegetexceptflag(&flags_, FE_ALL_EXCEPT); }
+  ~FloatingPointFlagsKept() { std::fesetexceptflag(&flags_, FE_ALL_EXCEPT); }
+  FloatingPointFlagsKept(const FloatingPointFlagsKept&) = delete;
+  FloatingPointFlagsKept& operator=(const FloatingPointFlagsKept&) = delete;
+
+ private:
+  std::fexcept_t flags_{};
+};
+
 }  // namespace kelvarn

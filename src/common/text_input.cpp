@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace kelvarn {
@@ -183,8 +182,20 @@ TextFile read_text_file(const std::string& path) {
   if (std::filesystem::is_directory(path, error)) throw InputError(path, "is a folder, not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError(path, "cannot be opened");
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in blocks up to one byte past the limit: a device or a pipe has no
+  // size to ask for beforehand.
+  std::string bytes;
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  while (in && bytes.size() <= kMaxInputFileBytes) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + kBlock);
+    in.read(bytes.data() + had, static_cast<std::streamsize>(kBlock));
+    bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) throw InputError(path, "cannot be read");
+  if (bytes.size() > kMaxInputFileBytes)
+    throw InputError(path, "is larger than " + std::to_string(kMaxInputFileBytes >> 20) +
+                               " MB, far more than any input file of the program holds");
   return decode_text(path, bytes);
 }
 
@@ -235,6 +246,29 @@ std::vector<std::string> split_fields(std::string_view line) {
     const std::size_t space = rest.find(' ');
     fields.emplace_back(rest.substr(0, space));
     rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+  }
+  return fields;
+}
+
+std::size_t count_fields(std::string_view line) {
+  std::size_t count = 0;
+  bool in_field = false;
+  for (const char c : line) {
+    if (!in_field && !is_blank(c)) ++count;
+    in_field = !is_blank(c);
+  }
+  return count;
+}
+
+std::vector<std::string> split_fields(std::string_view line, std::size_t most) {
+  std::vector<std::string> fields;
+  std::size_t at = 0;
+  while (fields.size() < most) {
+    while (at < line.size() && is_blank(line[at])) ++at;
+    if (at == line.size()) break;
+    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    fields.emplace_back(line.substr(at, end - at));
+    at = end;
   }
   return fields;
 }

@@ -19,7 +19,14 @@ struct TextFile {
   std::vector<std::string> lines;  // line k of the file is lines[k - 1]
 };
 
-// Reads and decodes a whole file; an InputError when it cannot be read.
+// The largest input file the program reads.  Real input files hold a few
+// kilobytes (a girder file of 32767 spans, the most there can be, about a
+// megabyte); anything beyond this is no input file, and is refused before it
+// is read whole, so that a mistaken choice cannot fill the memory.
+inline constexpr std::size_t kMaxInputFileBytes = std::size_t{16} << 20;
+
+// Reads and decodes a whole file; an InputError when it cannot be read or
+// is larger than kMaxInputFileBytes.
 TextFile read_text_file(const std::string& path);
 
 // Decodes file bytes: UTF-8 (a leading byte-order mark dropped) when valid,
@@ -37,6 +44,14 @@ std::string normalize_line(std::string_view line);
 // The fields of a line: normalised, then split at the single spaces.  An
 // empty (or blank) line has no fields.
 std::vector<std::string> split_fields(std::string_view line);
+
+// The number of fields split_fields gives, counted without building them, so
+// that a reader can refuse a line of millions of fields before it splits it.
+std::size_t count_fields(std::string_view line);
+
+// The first `most` fields of a line (all of them when it has fewer), split as
+// split_fields splits it.
+std::vector<std::string> split_fields(std::string_view line, std::size_t most);
 
 // Lenient number reading: the leading decimal number of the text (optional
 // sign, digits with one optional decimal point, optional exponent), after

@@ -495,6 +495,7 @@ void cantilever_grid(const GirderData& data, const Route& route, double step_len
   // The point counts first: they size the grid before anything is measured.
   std::vector<int> counts(spans * 4, 0);
   int seg_max = 0;
+  std::size_t widest = 0;  // the span with the most points on one line
   for (std::size_t i = 0; i < spans; ++i)
     for (Deck deck : kDecks) {
       if (!on_deck(data, i, deck)) continue;
@@ -502,9 +503,16 @@ void cantilever_grid(const GirderData& data, const Route& route, double step_len
         const EdgeLine edge = edge_line(data, deck, line);
         const int k = cantilever_point_count(data, i, edge.m, (*deck_girders(r, deck).length)[i][edge.column]);
         counts[i * 4 + edge.m] = k;
-        if (k > seg_max) seg_max = k;
+        if (k > seg_max) seg_max = k, widest = i;
       }
     }
+  const std::size_t cells = spans * 4 * static_cast<std::size_t>(seg_max);
+  if (cells > kCantileverGridCapacity)
+    throw ComputeError(span_label(data, widest) + ": " + std::to_string(seg_max) +
+                       " cantilever points on one edge line (segment length " +
+                       shortest(data.segment_length[widest]) + "); for " + std::to_string(spans) +
+                       " spans the cantilever grid would hold " + std::to_string(cells) + " points, at most " +
+                       std::to_string(kCantileverGridCapacity) + " fit");
   r.cantilever_seg_max = seg_max;
   const std::vector<std::vector<double>> empty_span(4, std::vector<double>(static_cast<std::size_t>(seg_max), 0.0));
   for (CantileverGrid* grid : {&r.cantilever_length, &r.cantilever_base_x, &r.cantilever_base_y,

@@ -17,6 +17,7 @@
 // result) throws a ComputeError naming the span and line concerned.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,11 @@ namespace kelvarn::layout {
 inline constexpr int kPierCapacity = 500;
 // The cantilever point count is a 16-bit number.
 inline constexpr int kCantileverPointCapacity = 32767;
+// The cantilever grid holds span_count x 4 x cantilever_seg_max points: at
+// most this many (each of its five tables then takes 32 MB), so that one span
+// with a segment length of a millimetre cannot make every span of a long
+// bridge reserve tens of thousands of points.
+inline constexpr std::size_t kCantileverGridCapacity = std::size_t{1} << 22;
 
 // The computation stage: pier lines, girder ends, lengths, angles, deck edge
 // crossings, cantilevers.  `data` counts each deck's girders with its two

@@ -111,7 +111,8 @@ ChainTable read_broken_chains(const TextFile& file, double route_end_station) {
   ChainTable table;
   for (std::size_t index = 0; index < file.lines.size(); ++index) {
     const int line = static_cast<int>(index) + 1;
-    const std::vector<std::string> fields = split_fields(file.lines[index]);
+    // Fields beyond the second are not read (nor split).
+    const std::vector<std::string> fields = split_fields(file.lines[index], 2);
     if (fields.empty()) break;  // an empty line ends the list of chains
     if (table.chain_count == kChainCapacity)
       throw InputError(file.path, line,

@@ -66,12 +66,14 @@ double strict_field(const TextFile& file, int line, const std::string& field, co
 // --- Line 1: layout mode and skew ---------------------------------------------
 
 void read_layout_line(const TextFile& file, GirderData& data) {
-  const std::vector<std::string> fields = split_fields(head_line(file, 1, "layout line"));
-  if (fields.size() != 1 && fields.size() != 3)
+  const std::string& text = head_line(file, 1, "layout line");
+  const std::size_t count = count_fields(text);
+  if (count != 1 && count != 3)
     refuse(file, 1, head_line_message(1),
-           count_of(fields.size(), "number") +
+           count_of(count, "number") +
                "; the layout line holds the skew angle alone (mode JX) or the skew angle and "
                "the reference-line offsets of the left and right deck (mode PX)");
+  const std::vector<std::string> fields = split_fields(text);
   data.skew_angle = strict_field(file, 1, fields[0], "skew angle");
   if (fields.size() == 1) {
     data.layout_mode = "JX";
@@ -84,28 +86,36 @@ void read_layout_line(const TextFile& file, GirderData& data) {
 
 // --- Lines 2 and 3: the girders of a deck --------------------------------------
 
-// The tokens of a deck line.  Brackets only group a repeat for the eye and are
-// dropped, and the repeat may be written with x, X or the multiplication sign;
-// both happen before the blanks are collapsed, so "( 1.25 4x2.5 )" reads as
-// "1.25 4*2.5".  In UTF-8 no character is a piece of another, so one pass
-// does both.
-std::vector<std::string> deck_tokens(std::string_view line) {
+// The text of a deck line as its tokens are read from it.  Brackets only
+// group a repeat for the eye and are dropped, and the repeat may be written
+// with x, X or the multiplication sign; both happen before the blanks are
+// collapsed, so "( 1.25 4x2.5 )" reads as "1.25 4*2.5".  In UTF-8 no
+// character is a piece of another, so one pass does both.
+std::string deck_text(std::string_view line) {
+  constexpr std::string_view kOpen = "（", kClose = "）", kTimes = "×";
   std::string text;
-  while (!line.empty()) {
-    const auto starts = [&line](std::string_view mark) { return line.starts_with(mark); };
-    if (starts("(") || starts(")")) {
-      line.remove_prefix(1);
-    } else if (starts("（") || starts("）")) {
-      line.remove_prefix(std::string_view("（").size());
-    } else if (starts("×")) {
+  text.reserve(line.size());
+  for (std::size_t at = 0; at < line.size();) {
+    const char c = line[at];
+    if (c == '(' || c == ')') {
+      at += 1;
+    } else if (c == 'x' || c == 'X') {
       text += '*';
-      line.remove_prefix(std::string_view("×").size());
+      at += 1;
+    } else if (static_cast<unsigned char>(c) < 0x80) {
+      text += c;
+      at += 1;
+    } else if (const std::string_view rest = line.substr(at); rest.starts_with(kOpen) || rest.starts_with(kClose)) {
+      at += kOpen.size();
+    } else if (rest.starts_with(kTimes)) {
+      text += '*';
+      at += kTimes.size();
     } else {
-      text += starts("x") || starts("X") ? '*' : line.front();
-      line.remove_prefix(1);
+      text += c;
+      at += 1;
     }
   }
-  return split_fields(text);
+  return text;
 }
 
 // r*v: r is read before the first "*", v after it, both leniently (so *3 has
@@ -123,11 +133,15 @@ GirderToken read_token(const TextFile& file, int line, const std::string& token)
 }
 
 std::vector<GirderToken> read_tokens(const TextFile& file, int line, const char* deck) {
-  const std::vector<std::string> texts = deck_tokens(head_line(file, line, deck));
-  if (texts.size() > static_cast<std::size_t>(kGirderTokenCapacity))
-    throw ComputeError(line_detail(file, line, count_of(texts.size(), "token") + " on the " + deck +
+  // The tokens are counted before they are split: a line of millions of
+  // them is refused without building them.
+  const std::string text = deck_text(head_line(file, line, deck));
+  const std::size_t count = count_fields(text);
+  if (count > static_cast<std::size_t>(kGirderTokenCapacity))
+    throw ComputeError(line_detail(file, line, count_of(count, "token") + " on the " + deck +
                                                    "; a deck line holds at most " +
                                                    std::to_string(kGirderTokenCapacity)));
+  const std::vector<std::string> texts = split_fields(text);
   std::vector<GirderToken> tokens;
   for (const std::string& text : texts) tokens.push_back(read_token(file, line, text));
   return tokens;
@@ -172,11 +186,13 @@ std::vector<double> girder_offsets(const std::vector<double>& steps, const char*
 // --- Lines 4 and 5: edge-girder and deck edge lines ------------------------------
 
 std::array<double, 4> read_edge_line(const TextFile& file, int line, const char* what) {
-  const std::vector<std::string> fields = split_fields(head_line(file, line, what));
-  if (fields.size() != 4)
+  const std::string& text = head_line(file, line, what);
+  const std::size_t count = count_fields(text);
+  if (count != 4)
     refuse(file, line, head_line_message(line),
-           count_of(fields.size(), "number") + "; the " + what +
+           count_of(count, "number") + "; the " + what +
                " line holds four offsets: left deck 1 and 2, right deck 1 and 2");
+  const std::vector<std::string> fields = split_fields(text);
   const std::string offset = std::string(what) + " offset";
   std::array<double, 4> offsets{};
   for (std::size_t k = 0; k < 4; ++k) offsets[k] = strict_field(file, line, fields[k], offset.c_str());
@@ -241,13 +257,17 @@ std::string side_flag_of(const TextFile& file, int line, const std::string& fiel
   return flag;
 }
 
-void read_span_row(const TextFile& file, int line, const std::vector<std::string>& fields,
-                   const ChainTable& chains, std::string_view text10, GirderData& data) {
-  if (fields.size() < 3 || fields.size() > 6)
+// The fields are counted before they are split: a row of millions of them is
+// refused without building them.
+void read_span_row(const TextFile& file, int line, const std::string& text, const ChainTable& chains,
+                   std::string_view text10, GirderData& data) {
+  const std::size_t count = count_fields(text);
+  if (count < 3 || count > 6)
     refuse(file, line, field_count_message(line),
-           count_of(fields.size(), "field") +
+           count_of(count, "field") +
                "; a span row holds 3 to 6: name, start station, end station, "
                "[length deduction, [segment length, [deck Z, Y or ZY]]]");
+  const std::vector<std::string> fields = split_fields(text);
   data.span_name.push_back(fields[0]);
   data.span_start_text.push_back(fields[1]);
   data.span_start.push_back(span_station(file, line, chains, fields[1], "start"));
@@ -267,11 +287,11 @@ void read_span_rows(const TextFile& file, const ChainTable& chains, std::string_
                     GirderData& data) {
   constexpr int kFirstRowLine = 6;
   for (int line = kFirstRowLine; line <= static_cast<int>(file.lines.size()); ++line) {
-    const std::vector<std::string> fields = split_fields(file.lines[static_cast<std::size_t>(line - 1)]);
-    if (fields.empty()) break;
+    const std::string& text = file.lines[static_cast<std::size_t>(line - 1)];
+    if (count_fields(text) == 0) break;
     if (data.span_count == kSpanCapacity)
       throw ComputeError(line_detail(file, line, "more than " + std::to_string(kSpanCapacity) + " spans"));
-    read_span_row(file, line, fields, chains, text10, data);
+    read_span_row(file, line, text, chains, text10, data);
   }
   if (data.span_count == 0)
     refuse(file, kFirstRowLine, field_count_message(kFirstRowLine), "no span row after line 5");

@@ -290,6 +290,29 @@ TEST(SpiralQuadrature, LargeSpiralAnglesMatchAFineSimpsonRule) {
   }
 }
 
+// Stretches that turn through more than 16 rad are taken from the Fresnel
+// integrals, not integrated piece by piece: just past that switch and well
+// beyond it, from the origin and between two far points, both turning
+// directions, against the fine Simpson rule; and the two-coordinate forms
+// give exactly the one-coordinate ones.
+TEST(SpiralFarOut, FresnelFormMatchesAFineSimpsonRule) {
+  for (const double tau : {16.5, 40.0, 300.0}) {
+    for (const double side : {1.0, -1.0}) {
+      const double L = 100, A2 = side * L * L / (2 * tau);
+      const std::string at = name_of(tau, L, side);
+      const Advance whole = simpson(0, L, A2), tail = simpson(0.2 * L, L, A2);
+      EXPECT_NEAR(spiral_x(L, A2), whole.x, 1e-13 * L) << at;
+      EXPECT_NEAR(spiral_y(L, A2), whole.y, 1e-13 * L) << at;
+      EXPECT_NEAR(spiral_dx(0.2 * L, L, A2), tail.x, 1e-13 * L) << at;
+      EXPECT_NEAR(spiral_dy(0.2 * L, L, A2), tail.y, 1e-13 * L) << at;
+      EXPECT_EQ(spiral_xy(L, A2).x, spiral_x(L, A2)) << at;
+      EXPECT_EQ(spiral_xy(-L, A2).y, spiral_y(-L, A2)) << at;
+      EXPECT_EQ(spiral_dxy(0.2 * L, L, A2).x, spiral_dx(0.2 * L, L, A2)) << at;
+      EXPECT_EQ(spiral_dxy(0.2 * L, L, A2).y, spiral_dy(0.2 * L, L, A2)) << at;
+    }
+  }
+}
+
 // 100 m between R 1010 and R 1000 far out on a left-hand clothoid (A2 =
 // -1.01e7, spiral angle about 5 rad at both ends): the interchange's spiral
 // between two radii.

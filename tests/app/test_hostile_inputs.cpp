@@ -56,10 +56,9 @@ std::string with_line(const std::string& text, int number, const std::string& li
 }
 
 std::string repeated(const std::string& piece, std::size_t times) {
-  std::string out;
-  out.reserve(piece.size() * times);
-  for (std::size_t k = 0; k < times; ++k) out += piece;
-  return out;
+  std::string out = piece;
+  while (out.size() < piece.size() * times) out += out.substr(0, piece.size() * times - out.size());
+  return times == 0 ? std::string() : out;
 }
 
 std::string noise(std::size_t size, unsigned seed) {
@@ -177,6 +176,7 @@ TEST_F(HostileInputs, HugeCountsAndFilesFailAtOnce) {
   const std::string girders = example("mainline_girders.txt");
   const std::string spans = with_line(girders, 6, "1 1530 1560") + repeated("2 1700 1730\n", 1'000'000);
   const std::string one_line = repeated("1.25 ", 20'000'000);  // 100 MB without a line end
+  const std::string long_line = repeated("1.25 ", 3'200'000);  // 16 MB, just within a file's limit
   const Case cases[] = {
       {"repeat count 1e9 on line 2", [&] { Inputs in; in.girders = with_line(girders, 2, "1e9*2.5"); return in; },
        Outcome::data_format},
@@ -185,14 +185,22 @@ TEST_F(HostileInputs, HugeCountsAndFilesFailAtOnce) {
       {"a million span rows", [&] { Inputs in; in.girders = spans; return in; }, Outcome::data_format},
       {"a 100 MB alignment file of one line", [&] { Inputs in; in.alignment = one_line; return in; },
        Outcome::data_format},
-      {"a 100 MB broken-chain file of one line", [&] { Inputs in; in.chains = one_line; return in; },
-       Outcome::data_format},
       {"a 100 MB girder line 2", [&] { Inputs in; in.girders = with_line(girders, 2, one_line); return in; },
        Outcome::data_format},
-      {"a 100 MB span row", [&] { Inputs in; in.girders = with_line(girders, 6, one_line); return in; },
+      {"a 16 MB PI data line", [&] { Inputs in; in.alignment = with_line(in.alignment, 4, long_line); return in; },
+       Outcome::data_format},
+      {"a 16 MB broken-chain line", [&] { Inputs in; in.chains = long_line; return in; }, Outcome::failure_or_layout},
+      {"a 16 MB element line",
+       [&] { Inputs in = interchange(); in.alignment = with_line(in.alignment, 2, long_line); return in; },
+       Outcome::failure_or_layout},
+      {"a 16 MB girder line 1", [&] { Inputs in; in.girders = with_line(in.girders, 1, long_line); return in; },
        Outcome::girder_check},
-      {"a 100 MB interchange file of one line",
-       [&] { Inputs in = interchange(); in.alignment = one_line; return in; }, Outcome::data_format},
+      {"a 16 MB girder line 3", [&] { Inputs in; in.girders = with_line(in.girders, 3, long_line); return in; },
+       Outcome::data_format},
+      {"a 16 MB girder line 5", [&] { Inputs in; in.girders = with_line(in.girders, 5, long_line); return in; },
+       Outcome::girder_check},
+      {"a 16 MB span row", [&] { Inputs in; in.girders = with_line(in.girders, 7, long_line); return in; },
+       Outcome::girder_check},
   };
   for (const Case& c : cases) check(c);
 }
@@ -249,6 +257,16 @@ TEST_F(HostileInputs, DegenerateSettingsAndSkewsFailAtOnce) {
        Outcome::data_format},
       {"a negative step", [] { Inputs in; in.step = "-0.1"; return in; }, Outcome::data_format},
       {"a segment length of 0 by default", [] { Inputs in; in.segment = "0"; return in; }, Outcome::data_format},
+      {"a segment length of 1 mm on one of 200 spans",
+       [girders] {
+         Inputs in;
+         in.girders = with_line(girders, 6, "0 2000 2030 0.08 0.001");
+         for (int i = 1; i < 200; ++i)
+           in.girders += std::to_string(i) + " " + std::to_string(2000 + 30 * i) + " " +
+                         std::to_string(2030 + 30 * i) + "\n";
+         return in;
+       },
+       Outcome::data_format},
       {"a segment length of 0 on a span row",
        [girders] { Inputs in; in.girders = with_line(girders, 6, "1 1530 1560 0.08 0"); return in; },
        Outcome::data_format},
@@ -281,6 +299,9 @@ TEST_F(HostileInputs, AbsurdGeometryFailsOrSucceedsFast) {
       {"a ramp spiral of ten million metres",
        [] { Inputs in = interchange(); in.alignment = with_line(in.alignment, 3, "9999 30 9999990"); return in; },
        Outcome::failure_or_layout},
+      {"a PI near the end of the range of numbers",
+       [] { Inputs in; in.alignment = with_line(in.alignment, 8, "1.7e308 5500 250 50 40 600 0"); return in; },
+       Outcome::data_format},
       {"a span at station 1e300", span("1 1e300 1.0000001e300"), Outcome::data_format},
       {"a span ending at station 1e300", span("1 1530 1e300"), Outcome::data_format},
       {"a span at station -1e300", span("1 -1e300 1530"), Outcome::data_format},

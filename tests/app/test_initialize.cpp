@@ -2,6 +2,8 @@
 // asks in which order, the one message of a failed run, the progress
 // captions, and the state it hands over (or keeps).
 #include <gtest/gtest.h>
+
+#include <cfenv>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -269,6 +271,29 @@ TEST_F(InitializeDriver, ProgressRunsFromStartThroughEverySpanToDone) {
                                           "  正在初始化 3/6", "  正在初始化 4/6", "  正在初始化 5/6",
                                           "  正在初始化 6/6", "  初始化完毕"};
   EXPECT_EQ(ui.captions, expected);
+}
+
+// A user interface may raise floating-point flags of its own (a dialog, a
+// repaint); they are no fault of the computation and must not fail the run.
+class FlagRaisingUi : public ScriptedUi {
+ public:
+  using ScriptedUi::ScriptedUi;
+  std::optional<std::string> prompt(Dialog which, const std::string& title,
+                                    const std::string& filter) override {
+    std::feraiseexcept(FE_DIVBYZERO | FE_INVALID);
+    return ScriptedUi::prompt(which, title, filter);
+  }
+  void show_progress(const std::string& caption) override {
+    std::feraiseexcept(FE_OVERFLOW);
+    ScriptedUi::show_progress(caption);
+  }
+};
+
+TEST_F(InitializeDriver, FlagsRaisedByTheUserInterfaceDoNotFailTheRun) {
+  FlagRaisingUi ui({kMainline, kChains, kMainlineGirders});
+  ASSERT_NE(kelvarn::app::initialize(ui, kMainlineSettings), nullptr);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.captions.back(), "  初始化完毕");
 }
 
 // The two setting texts are read like the window's boxes: their leading

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 
 #include "app/about_window.h"
 #include "app/main_window.h"
+#include "app/plan_view.h"
 #include "app/window_services.h"
 
 // Addresses in a failure message as their text.
@@ -77,10 +80,12 @@ class Recorder : public kelvarn::app::WindowServices {
   std::vector<QUrl> urls;
   std::vector<QString> modal_titles;
   std::function<void(QDialog&)> on_modal;
+  std::function<void()> on_open;  // the dialog's own work
   int exits = 0;
 
   std::optional<QString> open_file(QWidget*, const FilePrompt& prompt) override {
     open_prompts.push_back(prompt);
+    if (on_open) on_open();
     return next(open_answers);
   }
   std::optional<QString> save_file(QWidget*, const FilePrompt& prompt) override {
@@ -472,6 +477,18 @@ TEST_F(MainWindow, WholeInitializeOnTheExampleBridge) {
   EXPECT_EQ(window_.state()->girders.span_count, 6);
 }
 
+// A desktop's file dialog may raise floating-point flags of its own (0/0 in
+// its layout code); they are not the computation's and fail nothing.
+TEST_F(MainWindow, FlagsRaisedByTheDialogsDoNotFailTheRun) {
+  services_.on_open = [] {
+    volatile double zero = 0;
+    volatile double nothing = zero / zero;
+    static_cast<void>(nothing);
+  };
+  initialize_example();
+  EXPECT_TRUE(outputs_enabled());
+}
+
 TEST_F(MainWindow, FailedRunAfterASuccessKeepsTheOutputsAndTheResult) {
   initialize_example();
   const kelvarn::app::ProgramState* first = window_.state();
@@ -576,6 +593,130 @@ TEST_F(MainWindow, PlanWithTooSmallAStepAsksForALargerOne) {
   ASSERT_EQ(services_.messages.size(), 1u);
   EXPECT_EQ(services_.messages[0].text, "增大步长重新初始化，再试试！");
   EXPECT_FALSE(QFileInfo::exists(folder.filePath("plan.dxf")));
+}
+
+// --- The plan view -------------------------------------------------------------------------
+
+// Where a world point (x east, y north) shows in the view.
+QPoint on_screen(const kelvarn::app::PlanView& view, double x, double y) {
+  return view.world_to_widget().map(QPointF(x, y)).toPoint();
+}
+
+size_t count_texts(const kelvarn::cad::Drawing& drawing) {
+  return static_cast<size_t>(std::count_if(drawing.entities.begin(), drawing.entities.end(), [](const auto& e) {
+    return std::holds_alternative<kelvarn::cad::Text>(e);
+  }));
+}
+
+TEST_F(MainWindow, PlanViewShowsTheWholeDrawingAfterInitialize) {
+  EXPECT_TRUE(window_.plan_dock()->isHidden());
+  initialize_example();
+  ASSERT_TRUE(window_.plan_dock()->isVisible());
+  kelvarn::app::PlanView& view = *window_.plan_view();
+  QCoreApplication::processEvents();
+
+  // The very drawing the DXF output writes, with the window's settings.
+  const kelvarn::app::ProgramState& state = *window_.state();
+  const kelvarn::cad::Drawing expected =
+      kelvarn::cad::plan_drawing(state.girders, state.layout, *state.route, window_.plan_settings());
+  ASSERT_EQ(view.drawing().entities.size(), expected.entities.size());
+
+  // North up, the extents inside the view and filling it in one direction.
+  const kelvarn::cad::Extents box = kelvarn::cad::extents(expected);
+  const QRectF seen = view.visible_world();
+  EXPECT_LT(seen.left(), box.min.x);
+  EXPECT_GT(seen.right(), box.max.x);
+  EXPECT_LT(seen.top(), box.min.y);
+  EXPECT_GT(seen.bottom(), box.max.y);
+  const double filled = std::max((box.max.x - box.min.x) / seen.width(), (box.max.y - box.min.y) / seen.height());
+  EXPECT_GT(filled, 0.85);
+  EXPECT_LT(on_screen(view, box.min.x, box.max.y).y(), on_screen(view, box.min.x, box.min.y).y()) << "north up";
+
+  // The wheel zooms about the cursor: the point under it stays there.
+  const QPointF cursor(view.width() * 0.3, view.height() * 0.6);
+  const QPointF before = view.world_to_widget().inverted().map(cursor);
+  QWheelEvent wheel(cursor, view.mapToGlobal(cursor), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&view, &wheel);
+  EXPECT_LT(view.visible_world().width(), seen.width() * 0.8);
+  const QPointF after = view.world_to_widget().map(before);
+  EXPECT_NEAR(after.x(), cursor.x(), 1e-6);
+  EXPECT_NEAR(after.y(), cursor.y(), 1e-6);
+
+  // Dragging pans by the distance dragged; a double click fits again.
+  const QRectF zoomed = view.visible_world();
+  QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+  QTest::mouseMove(&view, QPoint(260, 240));
+  QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 240));
+  const double metres_per_pixel = zoomed.width() / view.width();
+  EXPECT_NEAR(view.visible_world().left(), zoomed.left() - 60 * metres_per_pixel, 1e-6);
+  EXPECT_NEAR(view.visible_world().top(), zoomed.top() + 40 * metres_per_pixel, 1e-6);
+  QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  EXPECT_NEAR(view.visible_world().left(), seen.left(), 1e-6);
+  EXPECT_NEAR(view.visible_world().width(), seen.width(), 1e-6);
+}
+
+TEST_F(MainWindow, HoveringAGirderOrACantileverLineShowsItsNumbers) {
+  initialize_example();
+  kelvarn::app::PlanView& view = *window_.plan_view();
+  QCoreApplication::processEvents();
+  const kelvarn::layout::LayoutResult& r = window_.state()->layout;
+
+  // Girder L5 of span 3, the longest of the bridge, at a quarter of its length.
+  const std::size_t i = 2, j = 4;
+  const double x = r.girder_start_y_l[i][j] * 0.75 + r.girder_end_y_l[i][j] * 0.25;
+  const double y = r.girder_start_x_l[i][j] * 0.75 + r.girder_end_x_l[i][j] * 0.25;
+  const QString length = QString::number(r.girder_length_l[i][j], 'f', 3);
+  ASSERT_EQ(length, "31.253");
+  const QString text = view.hover_text_at(on_screen(view, x, y));
+  EXPECT_TRUE(text.startsWith(QString::fromStdString(window_.state()->girders.span_name[i]) + "  左幅 L5  ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("梁长 " + length + " m")) << text.toStdString();
+  EXPECT_TRUE(text.contains("α " + QString::number(r.girder_angle_start_l[i][j], 'f', 3) + "°")) << text.toStdString();
+  EXPECT_TRUE(text.contains("β " + QString::number(r.girder_angle_end_l[i][j], 'f', 3) + "°")) << text.toStdString();
+  // The cursor resting there shows it in the status line too.
+  QTest::mouseMove(&view, on_screen(view, x, y));
+  EXPECT_EQ(window_.statusBar()->currentMessage(), text);
+  // Far from every line: nothing.
+  EXPECT_TRUE(view.hover_text_at(QPointF(2, 2)).isEmpty());
+
+  // The cantilever line at the third point of the right deck's outer edge line.
+  const std::size_t m = 3, k = 2;
+  const QPoint cantilever = on_screen(view, (r.cantilever_base_y[i][m][k] + r.cantilever_edge_y[i][m][k]) / 2,
+                                      (r.cantilever_base_x[i][m][k] + r.cantilever_edge_x[i][m][k]) / 2);
+  const QString overhang = view.hover_text_at(cantilever);
+  EXPECT_TRUE(overhang.contains("右幅 边线2 点3  悬臂长 " + QString::number(r.cantilever_length[i][m][k], 'f', 3) + " m"))
+      << overhang.toStdString();
+
+  // Without cantilever lines there is nothing of them to hover.
+  child<QCheckBox>("Check2")->setChecked(false);
+  EXPECT_FALSE(view.hover_text_at(cantilever).contains("悬臂长"));
+}
+
+TEST_F(MainWindow, PlanViewRedrawsWhenTheSettingsChange) {
+  initialize_example();
+  kelvarn::app::PlanView& view = *window_.plan_view();
+  const std::size_t all = view.drawing().entities.size();
+  EXPECT_EQ(count_texts(view.drawing()), 60u);  // 6 spans, 5 + 5 girders
+
+  child<QCheckBox>("Check1")->setChecked(false);
+  EXPECT_EQ(count_texts(view.drawing()), 0u);
+  child<QCheckBox>("Check2")->setChecked(false);
+  const std::size_t plain = view.drawing().entities.size();
+  EXPECT_LT(plain, all - 60);
+
+  // A colour box takes effect when its editing is finished.
+  box(6)->setText(QStringLiteral("3"));
+  emit box(6)->editingFinished();
+  for (const auto& entity : view.drawing().entities)
+    if (const auto* line = std::get_if<kelvarn::cad::Line>(&entity)) {
+      EXPECT_NE(line->color, 6);
+    }
+
+  // The zoom stays as the user left it across a redraw.
+  const QRectF seen = view.visible_world();
+  child<QCheckBox>("Check1")->setChecked(true);
+  EXPECT_EQ(view.visible_world(), seen);
+  EXPECT_EQ(count_texts(view.drawing()), 60u);
 }
 
 }  // namespace
