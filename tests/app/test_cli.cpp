@@ -1,10 +1,5 @@
 // The kelvarn program as its users run it: the real binary on the bundled
 // examples, headless, with stdout, stderr and the exit status captured.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,8 +13,7 @@
 #include "alignment/mainline.h"
 #include "common/failure.h"
 #include "common/text_input.h"
-
-extern char** environ;
+#include "support/program_run.h"
 
 namespace {
 
@@ -29,22 +23,8 @@ using kelvarn::alignment::rad_to_deg;
 const std::string kMainline = std::string(KELVARN_SOURCE_DIR) + "/examples/mainline.jdx";
 const std::string kInterchange = std::string(KELVARN_SOURCE_DIR) + "/examples/interchange.txt";
 
-struct Outcome {
-  int status = -1;  // the exit status; -1 when the program did not exit by itself
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using kelvarn::testing::lines_of;
+using kelvarn::testing::Outcome;
 
 std::vector<std::string> split(const std::string& line, char separator) {
   std::vector<std::string> fields;
@@ -65,61 +45,22 @@ double number(const std::string& text) {
 class KelvarnProgram : public ::testing::Test {
  protected:
   // A fresh HOME with a private runtime folder, as a desktop session has.
-  static void SetUpTestSuite() {
-    std::string pattern = ::testing::TempDir() + "kelvarn-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    home_ = new fs::path(pattern);
-    ASSERT_EQ(mkdir((*home_ / "run").c_str(), 0700), 0);
-  }
+  static void SetUpTestSuite() { sandbox_ = new kelvarn::testing::Sandbox; }
   static void TearDownTestSuite() {
-    fs::remove_all(*home_);
-    delete home_;
+    delete sandbox_;
+    sandbox_ = nullptr;
   }
 
   // Runs kelvarn without a display, stdout and stderr into files.
-  static Outcome kelvarn(const std::vector<std::string>& arguments) {
-    const fs::path out = *home_ / "stdout", err = *home_ / "stderr";
-    std::vector<std::string> environment{"HOME=" + home_->string(),
-                                         "XDG_RUNTIME_DIR=" + (*home_ / "run").string()};
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "DISPLAY" &&
-          name != "WAYLAND_DISPLAY") {
-        environment.push_back(entry);
-      }
-    }
-    std::vector<char*> argv{const_cast<char*>(KELVARN_BINARY)}, envp;
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    for (auto& e : environment) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    const pid_t child = fork();
-    if (child == 0) {
-      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    Outcome run;
-    int wait_status = 0;
-    if (child > 0 && waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
-      run.status = WEXITSTATUS(wait_status);
-    }
-    run.out = slurp(out);
-    run.err = slurp(err);
-    return run;
-  }
+  static Outcome kelvarn(const std::vector<std::string>& arguments) { return sandbox_->kelvarn(arguments); }
 
   static fs::path write_file(const std::string& name, const std::string& text) {
-    const fs::path path = *home_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return sandbox_->write_file(name, text);
   }
 
-  static inline fs::path* home_ = nullptr;
+  static const fs::path& home() { return sandbox_->home(); }
+
+  static inline kelvarn::testing::Sandbox* sandbox_ = nullptr;
 };
 
 // The worked examples' own numbers, to the digits given.
@@ -241,7 +182,7 @@ TEST_F(KelvarnProgram, UnreadableInputIsReportedInTwoLines) {
       write_file("bad.jdx", "Route\n1000\nJD0\n3000 5000 0 0 0\nJD1\n3200 51x0 300 60 60\n");
   const fs::path bad_interchange =
       write_file("bad.txt", "0,3000,5000,36.5212\n9999 9999 100\n9999 3oo 60\n");
-  const std::string missing = (*home_ / "no-such-route.jdx").string();
+  const std::string missing = (home() / "no-such-route.jdx").string();
   struct Case {
     std::vector<std::string> arguments;
     std::string detail_holds;
@@ -299,7 +240,7 @@ TEST_F(KelvarnProgram, HeadlessStartAndHelp) {
 // The demo finds the examples from the program's own folder and runs both
 // bridges, the results into the folder given.
 TEST_F(KelvarnProgram, DemoBuildsBothExamples) {
-  const fs::path folder = *home_ / "demo";
+  const fs::path folder = home() / "demo";
   const Outcome run = kelvarn({"demo", folder.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Main line"), std::string::npos);

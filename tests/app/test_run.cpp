@@ -3,10 +3,7 @@
 // The JSON result is read back by Python's json module, and every value is
 // checked against geometry worked out here, from the input files and from
 // the route points that "kelvarn station" gives, not by the layout code.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +17,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/program_run.h"
 
 namespace {
 
@@ -30,85 +27,10 @@ constexpr double kPi = 3.14159265358979323846;
 const std::string kExamples = std::string(KELVARN_SOURCE_DIR) + "/examples/";
 constexpr const char* kPython = "/usr/bin/python3";
 
-// ---- running programs ---------------------------------------------------------
-
-struct Outcome {
-  int status = -1;  // -1 when the program did not exit by itself
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// A private HOME with its runtime folder (mode 0700), as a desktop session has.
-class Sandbox {
- public:
-  Sandbox() {
-    std::string pattern = ::testing::TempDir() + "kelvarn-run-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    home_ = pattern;
-    mkdir((home_ / "run").c_str(), 0700);
-  }
-  ~Sandbox() { fs::remove_all(home_); }
-
-  const fs::path& home() const { return home_; }
-
-  fs::path write_file(const std::string& name, const std::string& text) const {
-    const fs::path path = home_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  Outcome execute(const std::string& program, const std::vector<std::string>& arguments) const {
-    const fs::path out = home_ / "stdout", err = home_ / "stderr";
-    std::vector<std::string> environment{"HOME=" + home_.string(),
-                                         "XDG_RUNTIME_DIR=" + (home_ / "run").string()};
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "DISPLAY" && name != "WAYLAND_DISPLAY") {
-        environment.push_back(entry);
-      }
-    }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    for (auto& e : environment) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(home_.c_str()) != 0) _exit(127);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    Outcome run;
-    int wait_status = 0;
-    if (child > 0 && waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status)) {
-      run.status = WEXITSTATUS(wait_status);
-    }
-    run.out = slurp(out);
-    run.err = slurp(err);
-    return run;
-  }
-
-  Outcome kelvarn(const std::vector<std::string>& arguments) const {
-    return execute(KELVARN_BINARY, arguments);
-  }
-
- private:
-  fs::path home_;
-};
+using kelvarn::testing::lines_of;
+using kelvarn::testing::Outcome;
+using kelvarn::testing::Sandbox;
+using kelvarn::testing::slurp;
 
 // ---- the JSON, as Python's json module reads it --------------------------------
 
