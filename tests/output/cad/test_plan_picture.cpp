@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "support/program_run.h"
 #include "common/failure.h"
 #include "output/cad/dxf_summary.h"
 #include "output/cad/plan_picture.h"
@@ -259,3 +260,26 @@ TEST(PlanPictures, AnUnwritablePictureFailsAndLeavesNothing) {
 
 }  // namespace
 }  // namespace kelvarn::cad
+
+namespace {
+
+// A second independent reader: LibreCAD converts the drawing of the curved
+// example bridge to PDF without complaint, where it is installed.
+TEST(PlanDrawingReaders, LibreCadConvertsTheExampleDrawing) {
+  if (access("/usr/bin/librecad", X_OK) != 0) GTEST_SKIP() << "LibreCAD is not installed";
+  const kelvarn::testing::Sandbox sandbox;
+  const std::string examples = KELVARN_SOURCE_DIR "/examples/";
+  const kelvarn::testing::Outcome run =
+      sandbox.kelvarn({"run", "--mainline", examples + "mainline.jdx", "--chains", examples + "mainline.dl",
+                       "--girders", examples + "mainline_girders.txt", "--out", "."});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const kelvarn::testing::Outcome convert =
+      sandbox.execute("/usr/bin/librecad", {"dxf2pdf", "-o", sandbox.home().string(), "plan.dxf"});
+  EXPECT_EQ(convert.status, 0) << convert.err;
+  EXPECT_NE((convert.out + convert.err).find(" DONE"), std::string::npos) << convert.out << convert.err;
+  EXPECT_TRUE(std::filesystem::exists(sandbox.home() / "plan.pdf"));
+  for (const char* complaint : {"rror", "arning", "nvalid"})
+    EXPECT_EQ((convert.out + convert.err).find(complaint), std::string::npos) << convert.out << convert.err;
+}
+
+}  // namespace
