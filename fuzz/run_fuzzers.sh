@@ -18,6 +18,9 @@ shift 2
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(mainline interchange broken_chain girder_data initialize)
 workers="${FUZZ_WORKERS:-2}"
+# Seconds one input may take before it counts as a hang (the sanitizers
+# slow every input down two to three times).
+timeout="${FUZZ_TIMEOUT:-1}"
 
 mkdir -p "$build/fuzz-logs"
 pids=()
@@ -28,7 +31,7 @@ for target in "${targets[@]}"; do
   "$build/fuzz/fuzz_$target" "$work" "$here/corpus/$target" \
     -dict="$here/kelvarn.dict" -max_total_time="$seconds" -fork="$workers" \
     -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -timeout=1 -rss_limit_mb=2048 -max_len=8192 \
+    -timeout="$timeout" -rss_limit_mb=2048 -max_len=8192 \
     -artifact_prefix="$artifacts/" >"$build/fuzz-logs/$target.log" 2>&1 &
   pids+=($!)
 done

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -45,6 +46,11 @@ std::string ask(InitializeUi& ui, Dialog which) {
 // hand the file over; a missing or unreadable one is a data-format failure.
 TextFile read_chosen(const std::string& path) {
   if (path.empty()) return TextFile{};  // no file: an empty one
+  // A pipe or a device is not opened at all (a pipe would wait for a
+  // writer): read_text_file refuses it as no file.
+  std::error_code ignored;
+  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return read_text_file(path);
   errno = 0;
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr && (errno == EACCES || errno == EPERM)) {

@@ -179,7 +179,11 @@ std::vector<std::string> split_lines(std::string_view text) {
 
 TextFile read_text_file(const std::string& path) {
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw InputError(path, "is a folder, not a file");
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) throw InputError(path, "is a folder, not a file");
+  // Opening a pipe would wait for a writer, and a device may never end.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw InputError(path, "is a device or a pipe, not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError(path, "cannot be opened");
   // Read in blocks up to one byte past the limit: a device or a pipe has no

@@ -218,6 +218,17 @@ TEST_F(HostileInputs, NoiseAndPathsThatAreNoFileFail) {
        Outcome::failure_or_layout},
       {"a folder as the alignment file",
        [this] { Inputs in; in.alignment_path = folder_.string(); return in; }, Outcome::data_format},
+      {"a pipe as the alignment file",
+       [this] {
+         const fs::path pipe = folder_ / "pipe.jdx";
+         EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+         Inputs in;
+         in.alignment_path = pipe.string();
+         return in;
+       },
+       Outcome::data_format},
+      {"a device as the alignment file", [] { Inputs in; in.alignment_path = "/dev/zero"; return in; },
+       Outcome::data_format},
       {"a missing alignment file",
        [this] { Inputs in; in.alignment_path = (folder_ / "missing.jdx").string(); return in; },
        Outcome::data_format},
