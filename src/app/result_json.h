@@ -60,9 +60,4 @@ std::string json_string(std::string_view text);
 // girders by the result's) and the complete layout.
 std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result);
 
-// Writes the text into a temporary file in the target's folder and renames it
-// into place, so that a reader never sees half a file and a failure leaves
-// any earlier file untouched.  A Failure naming the path when it cannot.
-void write_file_atomically(const std::string& path, std::string_view text);
-
 }  // namespace kelvarn::app

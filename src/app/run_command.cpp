@@ -20,6 +20,7 @@
 #include "app/initialize.h"
 #include "app/output_commands.h"
 #include "app/result_json.h"
+#include "common/atomic_file.h"
 #include "common/text_input.h"
 
 namespace kelvarn::app {

@@ -1,5 +1,7 @@
 #include "output/cad/cad.h"
 
+#include "common/atomic_file.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -728,27 +730,7 @@ class DxfDocument {
 std::string dxf_document(const Drawing& drawing) { return DxfDocument(drawing).write(); }
 
 void write_dxf(const Drawing& drawing, const std::filesystem::path& path) {
-  const std::string content = dxf_document(drawing);
-  std::filesystem::path partial = path;
-  partial += ".part";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    if (!file) throw Failure(path.string() + ": cannot be created");
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      throw Failure(path.string() + ": cannot be written completely");
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    throw Failure(path.string() + ": cannot be put in place: " + error.message());
-  }
+  write_file_atomically(path, dxf_document(drawing));
 }
 
 }  // namespace kelvarn::cad

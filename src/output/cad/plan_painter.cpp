@@ -1,5 +1,7 @@
 #include "output/cad/plan_painter.h"
 
+#include "common/atomic_file.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -170,7 +172,7 @@ void write_png(const Drawing& drawing, const std::filesystem::path& path, int pi
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) throw Failure(path.string() + ": the picture cannot be encoded as PNG");
-  write_file_in_place(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path);
+  write_file_atomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace kelvarn::cad

@@ -1,5 +1,7 @@
 #include "output/cad/plan_picture.h"
 
+#include "common/atomic_file.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -326,31 +328,8 @@ std::string svg_document(const Drawing& drawing, int pixel_width) {
   return SvgWriter(picture_frame(drawing), pixel_width).document(drawing);
 }
 
-void write_file_in_place(std::string_view content, const std::filesystem::path& path) {
-  std::filesystem::path partial = path;
-  partial += ".part";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    if (!file) throw Failure(path.string() + ": cannot be created");
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      throw Failure(path.string() + ": cannot be written completely");
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    throw Failure(path.string() + ": cannot be put in place: " + error.message());
-  }
-}
-
 void write_svg(const Drawing& drawing, const std::filesystem::path& path) {
-  write_file_in_place(svg_document(drawing), path);
+  write_file_atomically(path, svg_document(drawing));
 }
 
 }  // namespace kelvarn::cad

@@ -97,13 +97,7 @@ inline constexpr double kCapHeightShare = 0.72;
 // outside 0..256, a text height that is not positive).
 std::string svg_document(const Drawing& drawing, int pixel_width = 1600);
 
-// `content` into a temporary file beside `path`, renamed into place once it
-// is complete, so the path never holds a partial file.  A kelvarn::Failure
-// naming the file when it cannot be written; an existing file at `path` then
-// stays as it was.
-void write_file_in_place(std::string_view content, const std::filesystem::path& path);
-
-// svg_document written to `path` by write_file_in_place.
+// svg_document written to `path` whole or not at all (write_file_atomically).
 void write_svg(const Drawing& drawing, const std::filesystem::path& path);
 
 }  // namespace kelvarn::cad

@@ -233,7 +233,9 @@ TEST(PlanPictures, ThePngIsPaintedWithoutADisplay) {
   const auto png = folder.path() / "plan.png";
   ASSERT_TRUE(run_kelvarn(kBridges[1].inputs + " --png '" + png.string() + "' --png-width 900",
                           folder.path() / "log"));
-  EXPECT_FALSE(std::filesystem::exists(png.string() + ".part"));
+  // Nothing beside the picture and the log: no temporary file left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_TRUE(entry.path() == png || entry.path().filename() == "log") << entry.path();
   const QImage image(QString::fromStdString(png.string()));
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.width(), 900);
