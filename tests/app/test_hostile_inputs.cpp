@@ -33,7 +33,7 @@ using kelvarn::app::InitializeSettings;
 
 const std::string kExamples = std::string(KELVARN_SOURCE_DIR) + "/examples/";
 
-#if defined(__SANITIZE_ADDRESS__)
+#if KELVARN_SANITIZED
 constexpr double kSecondsAllowed = 3;  // the sanitizers slow every run down
 #else
 constexpr double kSecondsAllowed = 1;
