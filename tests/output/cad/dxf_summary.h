@@ -41,11 +41,12 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// The summary of the file, or an empty object after a test failure that
-// says why the reader could not give one.
-inline QJsonObject read_dxf_summary(const std::filesystem::path& file) {
-  const std::string command =
-      "/usr/bin/python3 '" KELVARN_SOURCE_DIR "/tests/output/cad/dxf_summary.py' '" + file.string() + "' 2>&1";
+// The JSON object that a reader script of this folder prints for a file, or
+// an empty object after a test failure that says why it could not give one.
+inline QJsonObject read_script_summary(const char* script, const std::filesystem::path& file,
+                                       const char* what) {
+  const std::string command = std::string("/usr/bin/python3 '" KELVARN_SOURCE_DIR "/tests/output/cad/") +
+                              script + "' '" + file.string() + "' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {
     ADD_FAILURE() << "cannot run " << command;
@@ -60,10 +61,15 @@ inline QJsonObject read_dxf_summary(const std::filesystem::path& file) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(output, &error);
   if (status != 0 || error.error != QJsonParseError::NoError || !document.isObject()) {
-    ADD_FAILURE() << "the DXF reader failed on " << file << " (is python3-ezdxf installed?):\n" << output.toStdString();
+    ADD_FAILURE() << "the " << what << " failed on " << file << ":\n" << output.toStdString();
     return {};
   }
   return document.object();
+}
+
+// The summary of a DXF file, as ezdxf reads it.
+inline QJsonObject read_dxf_summary(const std::filesystem::path& file) {
+  return read_script_summary("dxf_summary.py", file, "DXF reader (is python3-ezdxf installed?)");
 }
 
 // The reader found nothing to complain about: no audit error or fix, no

@@ -115,25 +115,7 @@ TEST(SvgDocument, TextsAreEscapedAndFailuresAreTyped) {
 // The summary that svg_summary.py prints, or an empty object after a test
 // failure.
 QJsonObject read_svg_summary(const std::filesystem::path& file) {
-  const std::string command =
-      "/usr/bin/python3 '" KELVARN_SOURCE_DIR "/tests/output/cad/svg_summary.py' '" + file.string() + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return {};
-  }
-  QByteArray output;
-  std::array<char, 65536> buffer{};
-  std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    output.append(buffer.data(), static_cast<qsizetype>(got));
-  const int status = ::pclose(pipe);
-  const QJsonDocument document = QJsonDocument::fromJson(output);
-  if (status != 0 || !document.isObject()) {
-    ADD_FAILURE() << "the SVG reader failed on " << file << ":\n" << output.toStdString();
-    return {};
-  }
-  return document.object();
+  return kelvarn::cad::testing::read_script_summary("svg_summary.py", file, "SVG reader");
 }
 
 // kelvarn run on a bridge, with the environment of a machine without a

@@ -18,6 +18,7 @@
 namespace {
 
 using kelvarn::Failure;
+using kelvarn::test::failure_detail;
 using kelvarn::output::cantilever_table;
 using kelvarn::output::cell_range;
 using kelvarn::test::ExpectedTable;
@@ -130,16 +131,6 @@ TEST(CantileverTable, WorkbookHoldsTheTable) {
   ASSERT_EQ(e.cols, framed.last_col);
   const auto outcome = kelvarn::test::check_workbook(path, e);
   EXPECT_EQ(outcome.status, 0) << outcome.output;
-}
-
-template <class F>
-std::string failure_detail(F write) {
-  try {
-    write();
-  } catch (const Failure& failure) {
-    return failure.detail();
-  }
-  return "no failure";
 }
 
 TEST(CantileverTable, IncompleteLayoutIsNeverWritten) {

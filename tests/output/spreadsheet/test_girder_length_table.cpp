@@ -18,6 +18,7 @@
 namespace {
 
 using kelvarn::Failure;
+using kelvarn::test::failure_detail;
 using kelvarn::layout::GirderTable;
 using kelvarn::layout::SpanArray;
 using kelvarn::output::cell_range;
@@ -196,17 +197,6 @@ TEST(GirderLengthTable, WorkbookHoldsTheTableOfEachLayout) {
     const auto outcome = kelvarn::test::check_workbook(path, e);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
   }
-}
-
-// The detail of the Failure that `write` throws.
-template <class F>
-std::string failure_detail(F write) {
-  try {
-    write();
-  } catch (const Failure& failure) {
-    return failure.detail();
-  }
-  return "no failure";
 }
 
 TEST(GirderLengthTable, IncompleteLayoutIsNeverWritten) {

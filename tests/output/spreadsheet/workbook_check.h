@@ -21,6 +21,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/failure.h"
+
 namespace kelvarn::test {
 
 namespace fs = std::filesystem;
@@ -180,6 +182,17 @@ inline std::vector<std::string> folder_names(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The detail of the kelvarn::Failure that `write` throws.
+template <class F>
+std::string failure_detail(F write) {
+  try {
+    write();
+  } catch (const kelvarn::Failure& failure) {
+    return failure.detail();
+  }
+  return "no failure";
 }
 
 }  // namespace kelvarn::test
