@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr double kPi = 3.14159265358979323846;
 const std::string kExamples = std::string(KELVARN_SOURCE_DIR) + "/examples/";
-constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kPython = KELVARN_PYTHON;
 
 using kelvarn::testing::lines_of;
 using kelvarn::testing::Outcome;

@@ -45,7 +45,7 @@ class ScratchFolder {
 // an empty object after a test failure that says why it could not give one.
 inline QJsonObject read_script_summary(const char* script, const std::filesystem::path& file,
                                        const char* what) {
-  const std::string command = std::string("/usr/bin/python3 '" KELVARN_SOURCE_DIR "/tests/output/cad/") +
+  const std::string command = std::string(KELVARN_PYTHON " '" KELVARN_SOURCE_DIR "/tests/output/cad/") +
                               script + "' '" + file.string() + "' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {

@@ -250,7 +250,7 @@ namespace {
 // A second independent reader: LibreCAD converts the drawing of the curved
 // example bridge to PDF without complaint, where it is installed.
 TEST(PlanDrawingReaders, LibreCadConvertsTheExampleDrawing) {
-  if (access("/usr/bin/librecad", X_OK) != 0) GTEST_SKIP() << "LibreCAD is not installed";
+  if (std::string(KELVARN_LIBRECAD).empty()) GTEST_SKIP() << "LibreCAD is not installed";
   const kelvarn::testing::Sandbox sandbox;
   const std::string examples = KELVARN_SOURCE_DIR "/examples/";
   const kelvarn::testing::Outcome run =
@@ -258,7 +258,7 @@ TEST(PlanDrawingReaders, LibreCadConvertsTheExampleDrawing) {
                        "--girders", examples + "mainline_girders.txt", "--out", "."});
   ASSERT_EQ(run.status, 0) << run.err;
   const kelvarn::testing::Outcome convert =
-      sandbox.execute("/usr/bin/librecad", {"dxf2pdf", "-o", sandbox.home().string(), "plan.dxf"});
+      sandbox.execute(KELVARN_LIBRECAD, {"dxf2pdf", "-o", sandbox.home().string(), "plan.dxf"});
   EXPECT_EQ(convert.status, 0) << convert.err;
   EXPECT_NE((convert.out + convert.err).find(" DONE"), std::string::npos) << convert.out << convert.err;
   EXPECT_TRUE(std::filesystem::exists(sandbox.home() / "plan.pdf"));

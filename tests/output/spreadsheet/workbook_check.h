@@ -27,7 +27,7 @@ namespace kelvarn::test {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kSystemPython = "/usr/bin/python3";
+inline constexpr const char* kSystemPython = KELVARN_PYTHON;
 inline constexpr const char* kSymbolFont = "Times New Roman";
 
 // Rows and columns from 1, as on the sheet.
