@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/messages.h"
 #include "common/failure.h"
 #include "common/fp_net.h"
 #include "common/text_input.h"
@@ -37,11 +38,12 @@ int run_guarded(const std::string& command, const std::function<std::string()>& 
     std::cout.flush();
     return kExitDone;
   } catch (const CheckFailed& failure) {
-    return report_failure(failure.message().text, failure.message().detail);
+    const Message message = check_message(failure);
+    return report_failure(message.text, message.detail);
   } catch (const Failure& failure) {
-    return report_failure(kDataFormatText, failure.detail());
+    return report_failure(say(MessageId::data_format_text), detail_of(failure));
   } catch (const std::exception& failure) {
-    return report_failure(kDataFormatText, failure.what());
+    return report_failure(say(MessageId::data_format_text), failure.what());
   }
 }
 

@@ -26,8 +26,6 @@ DialogText dialog_text(Dialog which) {
 
 namespace {
 
-constexpr const char* kCompletionCaption = "初始化完毕";
-
 // The file name chosen in one prompt; a cancelled prompt ends the run.
 std::string ask(InitializeUi& ui, Dialog which) {
   const DialogText text = dialog_text(which);
@@ -87,21 +85,21 @@ void read_interchange(InitializeUi& ui, ProgramState& state) {
   state.route = std::move(route);
 }
 
-// The progress captions go to the user interface as they come, except the
-// completion caption, which is held back until the whole run has passed its
-// last check: "  初始化完毕" then always means a result the outputs can use.
-void forward_progress(InitializeUi& ui, const std::string& caption, std::optional<std::string>& done) {
-  if (caption.find(kCompletionCaption) != std::string::npos) {
-    done = caption;
+// The progress events go to the user interface as they come, except the
+// completion, which is held back until the whole run has passed its last
+// check: a completion event then always means a result the outputs can use.
+void forward_progress(InitializeUi& ui, const layout::LayoutProgress& event, bool& done) {
+  if (event.stage == layout::LayoutStage::complete) {
+    done = true;
   } else {
     const FloatingPointFlagsKept kept;
-    ui.show_progress(caption);
+    ui.show_progress(event);
   }
 }
 
 // The stages in their order, into a state of their own.
 std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSettings& settings,
-                                         std::optional<std::string>& done) {
+                                         bool& done) {
   auto state = std::make_unique<ProgramState>();
   state->engine = settings.engine;
   state->settings = settings;
@@ -115,12 +113,8 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
                                                 settings.segment_text);
   state->layout =
       layout::compute_layout(state->girders, *state->route, state->step_len,
-                             [&](const std::string& caption) { forward_progress(ui, caption, done); });
+                             [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); });
   return state;
-}
-
-Message error_message(const char* text, const std::string& detail) {
-  return Message{kErrorTitle, text, Icon::critical, detail};
 }
 
 }  // namespace
@@ -131,19 +125,19 @@ Message error_message(const char* text, const std::string& detail) {
 std::unique_ptr<ProgramState> initialize(InitializeUi& ui, const InitializeSettings& settings) {
   try {
     const FloatingPointNet net;
-    std::optional<std::string> done;
+    bool done = false;
     std::unique_ptr<ProgramState> state = run_stages(ui, settings, done);
     net.check("Initialize");
-    if (done) ui.show_progress(*done);
+    if (done) ui.show_progress({layout::LayoutStage::complete, 0, 0});
     return state;
   } catch (const CheckFailed& failure) {
-    ui.show_message(failure.message());
+    ui.show_message(check_message(failure));
   } catch (const Cancelled& failure) {
-    ui.show_message(error_message(kCancelledText, failure.detail()));
+    ui.show_message(error_message(MessageId::cancelled_text, detail_of(failure)));
   } catch (const Failure& failure) {
-    ui.show_message(error_message(kDataFormatText, failure.detail()));
+    ui.show_message(error_message(MessageId::data_format_text, detail_of(failure)));
   } catch (const std::exception& failure) {
-    ui.show_message(error_message(kDataFormatText, failure.what()));
+    ui.show_message(error_message(MessageId::data_format_text, failure.what()));
   }
   return nullptr;
 }

@@ -26,8 +26,10 @@
 #include <string>
 
 #include "alignment/alignment_model.h"
+#include "app/messages.h"
 #include "app/route_report.h"
 #include "common/failure.h"
+#include "layout/girder_layout.h"
 #include "layout/layout_model.h"
 #include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
@@ -62,14 +64,16 @@ class InitializeUi {
   // A message box: the failure or the check that ended the run.
   virtual void show_message(const Message& message) = 0;
 
-  // The progress caption of the Initialize button ("  开始初始化",
+  // A progress event of the run: started, span i of n done, and complete
+  // (only once the whole run has passed its last check).  The window shows
+  // progress_caption(event) on the Initialize button ("  开始初始化",
   // "  正在初始化 3/12", "  初始化完毕").
-  virtual void show_progress(const std::string& caption) = 0;
+  virtual void show_progress(const layout::LayoutProgress& event) = 0;
 };
 
 // The settings the run reads: the alignment form and the current texts of the
-// step box (Text8, "设计线及边线步长") and the default cantilever segment
-// length box (Text10, "分段长默认值").
+// step box ("设计线及边线步长", --step) and the default cantilever segment
+// length box ("分段长默认值", --segment).
 struct InitializeSettings {
   Engine engine = Engine::mainline;
   std::string step_text = "0.1";
@@ -81,8 +85,8 @@ struct ProgramState {
   Engine engine = Engine::mainline;  // the engine that built `route`
   std::unique_ptr<alignment::Route> route;
   stationing::ChainTable chains;
-  stationing::GirderData girders;  // as read: the girder counts hold n + 2
-  layout::LayoutResult layout;     // complete: its girder counts hold n
+  stationing::GirderData girders;  // as read
+  layout::LayoutResult layout;     // complete
   double step_len = 0;
   InitializeSettings settings;
 };

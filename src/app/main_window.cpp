@@ -195,7 +195,8 @@ void Form1::refresh_plan(bool fit) {
                           hover_targets(*current, settings.cantilever_lines), fit);
   } catch (const CheckFailed& failure) {
     plan_view_->show_plan({}, {}, fit);
-    statusBar()->showMessage(QString::fromStdString(failure.message().text + " " + failure.message().detail));
+    const Message message = check_message(failure);
+    statusBar()->showMessage(QString::fromStdString(message.text + " " + message.detail));
   }
 }
 
@@ -341,8 +342,8 @@ std::optional<std::string> Form1::prompt(Dialog which, const std::string& title,
 
 void Form1::show_message(const Message& message) { services_.show_message(this, message); }
 
-void Form1::show_progress(const std::string& caption) {
-  command4_->setText(QString::fromStdString(caption));
+void Form1::show_progress(const layout::LayoutProgress& event) {
+  command4_->setText(QString::fromStdString(progress_caption(event)));
   command4_->repaint();
 }
 
@@ -382,7 +383,7 @@ void Form1::run_output(const Output& output) {
     show_message(*failure);
     return;
   }
-  statusBar()->showMessage(QString::fromUtf8(output_done_text(output.kind)));
+  statusBar()->showMessage(QString::fromStdString(output_done_text(output.kind)));
   services_.open_url(QUrl::fromLocalFile(*chosen));
 }
 

@@ -92,7 +92,7 @@ class Form1 : public QMainWindow, public InitializeUi {
   // caption on Command4.
   std::optional<std::string> prompt(Dialog which, const std::string& title, const std::string& filter) override;
   void show_message(const Message& message) override;
-  void show_progress(const std::string& caption) override;
+  void show_progress(const layout::LayoutProgress& event) override;
 
  private:
   // One output command: its save dialog, the name it derives from the girder

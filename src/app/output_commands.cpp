@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/messages.h"
 #include "output/cad/plan_painter.h"
 #include "output/cad/plan_picture.h"
 #include "output/spreadsheet/cantilever_table.h"
@@ -9,11 +10,11 @@
 
 namespace kelvarn::app {
 
-const char* output_done_text(OutputKind kind) {
+std::string output_done_text(OutputKind kind) {
   switch (kind) {
-    case OutputKind::plan_drawing: return cad::kPlanDoneText;
-    case OutputKind::girder_lengths: return "======梁长表完成======";
-    case OutputKind::cantilevers: return "======边梁悬臂表完成======";
+    case OutputKind::plan_drawing: return say(MessageId::plan_done_text);
+    case OutputKind::girder_lengths: return say(MessageId::girder_lengths_done_text);
+    case OutputKind::cantilevers: return say(MessageId::cantilevers_done_text);
   }
   return "";
 }
@@ -43,9 +44,11 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
         break;
     }
   } catch (const CheckFailed& failure) {
-    return failure.message();
+    return check_message(failure);
+  } catch (const Failure& failure) {
+    return error_message(MessageId::output_failed_text, detail_of(failure));
   } catch (const std::exception& failure) {
-    return Message{kErrorTitle, cad::kOutputFailedText, Icon::critical, failure.what()};
+    return error_message(MessageId::output_failed_text, failure.what());
   }
   return std::nullopt;
 }
@@ -59,9 +62,11 @@ std::optional<Message> write_plan_picture(PictureKind kind, const ProgramState& 
     else
       cad::write_png(drawing, path, png_width);
   } catch (const CheckFailed& failure) {
-    return failure.message();
+    return check_message(failure);
+  } catch (const Failure& failure) {
+    return error_message(MessageId::output_failed_text, detail_of(failure));
   } catch (const std::exception& failure) {
-    return Message{kErrorTitle, cad::kOutputFailedText, Icon::critical, failure.what()};
+    return error_message(MessageId::output_failed_text, failure.what());
   }
   return std::nullopt;
 }

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/initialize.h"
+#include "app/messages.h"
 #include "common/failure.h"
 #include "output/cad/plan_drawing.h"
 
@@ -15,7 +17,7 @@ namespace kelvarn::app {
 enum class OutputKind { plan_drawing, girder_lengths, cantilevers };
 
 // What the user sees when the command is done ("======平面布置图完成======").
-const char* output_done_text(OutputKind kind);
+std::string output_done_text(OutputKind kind);
 
 // The file name `kelvarn run --out DIR` writes the output to.
 const char* output_file_name(OutputKind kind);

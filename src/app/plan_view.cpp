@@ -15,8 +15,8 @@ namespace kelvarn::app {
 
 namespace {
 
-using layout::CantileverGrid;
-using layout::GirderTable;
+using layout::DeckSpanLayout;
+using layout::GirderLayout;
 using layout::LayoutResult;
 
 // How near the cursor must come to a line to hover it, in pixels.
@@ -25,57 +25,27 @@ constexpr double kHoverReach = 6;
 constexpr double kFitShare = 0.92;
 constexpr double kMinScale = 1e-6, kMaxScale = 1e6;
 
-std::optional<double> entry(const std::vector<double>& values, std::size_t k) {
-  if (k < values.size()) return values[k];
-  return std::nullopt;
-}
-std::optional<double> entry(const GirderTable& table, std::size_t i, std::size_t j) {
-  if (i < table.size() && j < table[i].size()) return table[i][j];
-  return std::nullopt;
-}
-std::optional<double> entry(const CantileverGrid& grid, std::size_t i, std::size_t m, std::size_t k) {
-  if (i < grid.size() && m < grid[i].size() && k < grid[i][m].size()) return grid[i][m][k];
-  return std::nullopt;
-}
-
 QString three_decimals(double value) { return QString::number(value, 'f', 3); }
 
-// The tables of one deck, as the plan drawing and the two tables read them.
-struct Deck {
-  const char* name;  // 左幅, 右幅
-  char letter;       // L, R
-  bool (*holds)(const std::string& side_flag);
-  int girder_count;
-  const GirderTable &start_x, &start_y, &end_x, &end_y, &length, &angle_start, &angle_end;
-  const std::vector<double>&px_angle_start, &px_angle_end;
-  std::size_t first_edge_line;  // of the cantilever grid: 0 left, 2 right
-};
+// A plane point (X north, Y east) at its world point (Y, X).
+cad::WorldPoint world(alignment::Point p) { return {p.y, p.x, 0}; }
 
-bool left_deck(const std::string& flag) { return flag == "Z" || flag == "ZY"; }
-bool right_deck(const std::string& flag) { return flag == "ZY" || flag == "Y"; }
-
+// The hover texts of the girders and cantilever lines, as the plan drawing
+// and the two tables have them.
 class TargetCollector {
  public:
   explicit TargetCollector(const ProgramState& state) : state_(state), result_(state.layout) {}
 
   std::vector<HoverTarget> collect(bool cantilever_lines) {
-    const LayoutResult& r = result_;
-    const Deck decks[] = {
-        {"左幅", 'L', left_deck, r.girder_count_l, r.girder_start_x_l, r.girder_start_y_l, r.girder_end_x_l,
-         r.girder_end_y_l, r.girder_length_l, r.girder_angle_start_l, r.girder_angle_end_l, r.px_angle_start_l,
-         r.px_angle_end_l, 0},
-        {"右幅", 'R', right_deck, r.girder_count_r, r.girder_start_x_r, r.girder_start_y_r, r.girder_end_x_r,
-         r.girder_end_y_r, r.girder_length_r, r.girder_angle_start_r, r.girder_angle_end_r, r.px_angle_start_r,
-         r.px_angle_end_r, 2},
-    };
-    const std::size_t spans = std::min(static_cast<std::size_t>(std::max(state_.girders.span_count, 0)),
-                                       state_.girders.side_flag.size());
+    const std::size_t spans = std::min(state_.girders.spans.size(), result_.spans.size());
     for (std::size_t i = 0; i < spans; ++i) {
-      for (const Deck& deck : decks) {
-        if (!deck.holds(state_.girders.side_flag[i])) continue;
-        for (std::size_t j = 0; j < static_cast<std::size_t>(std::max(deck.girder_count, 0)); ++j) girder(deck, i, j);
+      for (Deck deck : kDecks) {
+        if (!on_deck(state_.girders.spans[i].side, deck)) continue;
+        const std::optional<DeckSpanLayout>& layout = result_.spans[i].deck(deck);
+        if (!layout) continue;
+        for (std::size_t j = 0; j < layout->girders.size(); ++j) girder(deck, i, j, layout->girders[j]);
         if (cantilever_lines)
-          for (std::size_t e = 0; e < 2; ++e) cantilevers(deck, i, e);
+          for (std::size_t e = 0; e < 2; ++e) cantilevers(deck, i, e, layout->edge_lines[e]);
       }
     }
     return std::move(targets_);
@@ -86,56 +56,37 @@ class TargetCollector {
   const LayoutResult& result_;
   std::vector<HoverTarget> targets_;
 
-  QString span(std::size_t i) const {
-    return i < state_.girders.span_name.size() ? QString::fromStdString(state_.girders.span_name[i]) : QString();
-  }
+  QString span(std::size_t i) const { return QString::fromStdString(state_.girders.spans[i].name); }
 
-  std::optional<std::pair<cad::WorldPoint, cad::WorldPoint>> ends(const Deck& deck, std::size_t i,
-                                                                  std::size_t j) const {
-    const auto sx = entry(deck.start_x, i, j), sy = entry(deck.start_y, i, j);
-    const auto ex = entry(deck.end_x, i, j), ey = entry(deck.end_y, i, j);
-    if (!sx || !sy || !ex || !ey) return std::nullopt;
-    // plane (X north, Y east) at world (Y, X)
-    return std::make_pair(cad::WorldPoint{*sy, *sx, 0}, cad::WorldPoint{*ey, *ex, 0});
-  }
+  static QString deck_name(Deck deck) { return QString::fromUtf8(deck == Deck::left ? "左幅" : "右幅"); }
 
-  void girder(const Deck& deck, std::size_t i, std::size_t j) {
-    const auto points = ends(deck, i, j);
-    const auto length = entry(deck.length, i, j);
-    const bool jx = result_.layout_mode == "JX";
-    const auto alpha = jx ? entry(deck.angle_start, i, j) : entry(deck.px_angle_start, i);
-    const auto beta = jx ? entry(deck.angle_end, i, j) : entry(deck.px_angle_end, i);
-    if (!points || !length || !alpha || !beta) return;
+  void girder(Deck deck, std::size_t i, std::size_t j, const GirderLayout& g) {
+    const bool jx = result_.layout_mode == LayoutMode::jx;
+    const layout::PxReference& px = result_.spans[i].px[deck_index(deck)];
+    const double alpha = jx ? g.angle_start : px.angle_start;
+    const double beta = jx ? g.angle_end : px.angle_end;
     const QString text = QStringLiteral("%1  %2 %3%4  梁长 %5 m  α %6°  β %7°")
-                             .arg(span(i), QString::fromUtf8(deck.name), QChar::fromLatin1(deck.letter))
+                             .arg(span(i), deck_name(deck), QChar::fromLatin1(deck == Deck::left ? 'L' : 'R'))
                              .arg(j + 1)
-                             .arg(three_decimals(*length), three_decimals(*alpha), three_decimals(*beta));
-    targets_.push_back({points->first, points->second, text});
+                             .arg(three_decimals(g.length), three_decimals(alpha), three_decimals(beta));
+    targets_.push_back({world(g.start), world(g.end), text});
   }
 
   // The cantilever lines of edge-girder edge line e (0, 1) of the deck: one
   // at every segment point, floor(L / (segment length + 1e-7)) + 2 of them,
   // as the drawing has them.
-  void cantilevers(const Deck& deck, std::size_t i, std::size_t e) {
-    const std::size_t column = static_cast<std::size_t>(std::max(deck.girder_count, 0)) + e;
-    const auto length = entry(deck.length, i, column);
-    const auto segment = entry(state_.girders.segment_length, i);
-    if (!length || !segment) return;
-    const double points = std::floor(*length / (*segment + 0.0000001)) + 2;
+  void cantilevers(Deck deck, std::size_t i, std::size_t e, const layout::EdgeLineLayout& edge) {
+    const double points = std::floor(edge.line.length / (state_.girders.spans[i].segment_length + 0.0000001)) + 2;
     if (!std::isfinite(points) || points < 0) return;
-    const std::size_t m = deck.first_edge_line + e;
-    // A point beyond the grid ends the line's targets.
-    for (std::size_t k = 0; static_cast<double>(k) < points; ++k) {
-      const auto bx = entry(result_.cantilever_base_x, i, m, k), by = entry(result_.cantilever_base_y, i, m, k);
-      const auto ex = entry(result_.cantilever_edge_x, i, m, k), ey = entry(result_.cantilever_edge_y, i, m, k);
-      const auto overhang = entry(result_.cantilever_length, i, m, k);
-      if (!bx || !by || !ex || !ey || !overhang) return;
+    // A point beyond the line's points ends its targets.
+    for (std::size_t k = 0; static_cast<double>(k) < points && k < edge.cantilevers.size(); ++k) {
+      const layout::CantileverPoint& c = edge.cantilevers[k];
       const QString text = QStringLiteral("%1  %2 边线%3 点%4  悬臂长 %5 m")
-                               .arg(span(i), QString::fromUtf8(deck.name))
+                               .arg(span(i), deck_name(deck))
                                .arg(e + 1)
                                .arg(k + 1)
-                               .arg(three_decimals(*overhang));
-      targets_.push_back({{*by, *bx, 0}, {*ey, *ex, 0}, text});
+                               .arg(three_decimals(c.length));
+      targets_.push_back({world(c.base), world(c.edge), text});
     }
   }
 };

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/route_report.h"
 #include "common/failure.h"
+#include "common/number_text.h"
 
 namespace kelvarn::app {
 
@@ -74,7 +74,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::number(double value) {
   if (!std::isfinite(value)) throw ComputeError("non-finite value in the result: " + member_);
   before_value();
-  out_ += shortest(value);
+  out_ += shortest_text(value);
   return *this;
 }
 
@@ -126,225 +126,250 @@ std::string json_string(std::string_view text) {
 
 namespace {
 
-// The entry of a table, 0 where the computation wrote nothing.
-double entry(const std::vector<double>& values, std::size_t k) { return k < values.size() ? values[k] : 0.0; }
+using layout::CantileverPoint;
+using layout::DeckSpanLayout;
+using layout::GirderLayout;
+using layout::LayoutResult;
+using layout::PierLineLayout;
+using layout::SpanLayout;
+using stationing::GirderData;
 
-template <typename Table>
-const typename Table::value_type& row_of(const Table& table, std::size_t i) {
-  static const typename Table::value_type kNone{};
-  return i < table.size() ? table[i] : kNone;
-}
+// The records are written under the keys and in the shapes of the parallel
+// tables the result file has always had: one array per quantity, the left
+// deck's before the right deck's, 0 where the layout wrote nothing.
 
-// A list of exactly `count` numbers.
-void numbers(JsonWriter& json, std::string_view name, const std::vector<double>& values, std::size_t count) {
-  json.key(name).begin_array();
-  for (std::size_t k = 0; k < count; ++k) json.number(entry(values, k));
-  json.end_array();
-}
+constexpr const char* kSuffix[2] = {"_l", "_r"};
 
-void numbers(JsonWriter& json, std::string_view name, const std::vector<double>& values) {
-  numbers(json, name, values, values.size());
-}
-
-void texts(JsonWriter& json, std::string_view name, const std::vector<std::string>& values) {
-  json.key(name).begin_array();
-  for (const std::string& value : values) json.text(value);
-  json.end_array();
-}
+std::string key_of(const char* name, Deck deck) { return std::string(name) + kSuffix[deck_index(deck)]; }
 
 void number(JsonWriter& json, std::string_view name, double value) { json.key(name).number(value); }
 
 void integer(JsonWriter& json, std::string_view name, long long value) { json.key(name).integer(value); }
 
-// The deck's view of the result: how many spans, girder columns and
-// cantilever points every table is written with.
-struct Shape {
-  std::size_t spans = 0;
-  std::size_t columns_l = 0, columns_r = 0;  // n + 2, nr + 2
-  std::size_t points = 0;                    // cantilever_seg_max
-};
-
-void girder_table(JsonWriter& json, std::string_view name, const layout::GirderTable& table,
-                  std::size_t spans, std::size_t columns) {
+// A list of `count` numbers, value(k) for k = 0..count-1.
+template <class Value>
+void numbers(JsonWriter& json, std::string_view name, std::size_t count, Value value) {
   json.key(name).begin_array();
-  for (std::size_t i = 0; i < spans; ++i) {
-    const std::vector<double>& row = row_of(table, i);
-    json.begin_array();
-    for (std::size_t j = 0; j < columns; ++j) json.number(entry(row, j));
-    json.end_array();
-  }
+  for (std::size_t k = 0; k < count; ++k) json.number(value(k));
   json.end_array();
 }
 
-void cantilever_grid(JsonWriter& json, std::string_view name, const layout::CantileverGrid& grid,
-                     const Shape& shape) {
+void numbers(JsonWriter& json, std::string_view name, const std::vector<double>& values) {
+  numbers(json, name, values.size(), [&](std::size_t k) { return values[k]; });
+}
+
+template <class Value>
+void texts(JsonWriter& json, std::string_view name, std::size_t count, Value value) {
   json.key(name).begin_array();
-  for (std::size_t i = 0; i < shape.spans; ++i) {
-    const auto& lines = row_of(grid, i);
-    json.begin_array();
-    for (std::size_t m = 0; m < 4; ++m) {
-      const std::vector<double>& points = row_of(lines, m);
-      json.begin_array();
-      for (std::size_t k = 0; k < shape.points; ++k) json.number(entry(points, k));
-      json.end_array();
-    }
-    json.end_array();
-  }
+  for (std::size_t k = 0; k < count; ++k) json.text(value(k));
   json.end_array();
 }
 
 std::size_t count_of(int count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
 
-void girder_data(JsonWriter& json, const stationing::GirderData& data, const layout::LayoutResult& result) {
-  json.key("layout_mode").text(data.layout_mode);
+void girder_data(JsonWriter& json, const GirderData& data, const LayoutResult& result) {
+  const stationing::DeckLines& left = data.deck(Deck::left);
+  const stationing::DeckLines& right = data.deck(Deck::right);
+  json.key("layout_mode").text(layout_mode_code(data.layout_mode));
   number(json, "skew_angle", data.skew_angle);
-  number(json, "px_ref_offset_l", data.px_ref_offset_l);
-  number(json, "px_ref_offset_r", data.px_ref_offset_r);
-  numbers(json, "girder_spacing_l", data.girder_spacing_l);
-  numbers(json, "girder_offset_l", data.girder_offset_l);
-  integer(json, "girder_count_l", result.girder_count_l);
-  numbers(json, "girder_spacing_r", data.girder_spacing_r);
-  numbers(json, "girder_offset_r", data.girder_offset_r);
-  integer(json, "girder_count_r", result.girder_count_r);
-  number(json, "edge_girder_offset_l1", data.edge_girder_offset_l1);
-  number(json, "edge_girder_offset_l2", data.edge_girder_offset_l2);
-  number(json, "edge_girder_offset_r1", data.edge_girder_offset_r1);
-  number(json, "edge_girder_offset_r2", data.edge_girder_offset_r2);
-  number(json, "deck_edge_offset_l1", data.deck_edge_offset_l1);
-  number(json, "deck_edge_offset_l2", data.deck_edge_offset_l2);
-  number(json, "deck_edge_offset_r1", data.deck_edge_offset_r1);
-  number(json, "deck_edge_offset_r2", data.deck_edge_offset_r2);
-  integer(json, "span_count", data.span_count);
-  texts(json, "span_name", data.span_name);
-  texts(json, "span_start_text", data.span_start_text);
-  texts(json, "span_end_text", data.span_end_text);
-  numbers(json, "span_start", data.span_start);
-  numbers(json, "span_end", data.span_end);
-  numbers(json, "length_deduction", data.length_deduction);
-  numbers(json, "segment_length", data.segment_length);
-  texts(json, "side_flag", data.side_flag);
+  number(json, "px_ref_offset_l", left.px_ref_offset);
+  number(json, "px_ref_offset_r", right.px_ref_offset);
+  for (Deck deck : kDecks) {
+    const stationing::DeckLines& in = data.deck(deck);
+    numbers(json, key_of("girder_spacing", deck), in.girder_spacing);
+    // The design line, the girders, then the two edge-girder edge lines.
+    std::vector<double> offsets = in.girder_offset;
+    offsets.insert(offsets.end(), in.edge_girder_offset.begin(), in.edge_girder_offset.end());
+    numbers(json, key_of("girder_offset", deck), offsets);
+    integer(json, key_of("girder_count", deck), result.girders_of(deck));
+  }
+  number(json, "edge_girder_offset_l1", left.edge_girder_offset[0]);
+  number(json, "edge_girder_offset_l2", left.edge_girder_offset[1]);
+  number(json, "edge_girder_offset_r1", right.edge_girder_offset[0]);
+  number(json, "edge_girder_offset_r2", right.edge_girder_offset[1]);
+  number(json, "deck_edge_offset_l1", left.deck_edge_offset[0]);
+  number(json, "deck_edge_offset_l2", left.deck_edge_offset[1]);
+  number(json, "deck_edge_offset_r1", right.deck_edge_offset[0]);
+  number(json, "deck_edge_offset_r2", right.deck_edge_offset[1]);
+  const auto& rows = data.spans;
+  integer(json, "span_count", data.span_count());
+  texts(json, "span_name", rows.size(), [&](std::size_t i) { return rows[i].name; });
+  texts(json, "span_start_text", rows.size(), [&](std::size_t i) { return rows[i].start_text; });
+  texts(json, "span_end_text", rows.size(), [&](std::size_t i) { return rows[i].end_text; });
+  numbers(json, "span_start", rows.size(), [&](std::size_t i) { return rows[i].start; });
+  numbers(json, "span_end", rows.size(), [&](std::size_t i) { return rows[i].end; });
+  numbers(json, "length_deduction", rows.size(), [&](std::size_t i) { return rows[i].length_deduction; });
+  numbers(json, "segment_length", rows.size(), [&](std::size_t i) { return rows[i].segment_length; });
+  texts(json, "side_flag", rows.size(), [&](std::size_t i) { return deck_side_code(rows[i].side); });
 }
 
-void span_frame(JsonWriter& json, const layout::LayoutResult& r, std::size_t spans) {
-  const std::pair<const char*, const layout::SpanArray*> arrays[] = {
-      {"centre_x_start", &r.centre_x_start},
-      {"centre_y_start", &r.centre_y_start},
-      {"centre_bearing_start", &r.centre_bearing_start},
-      {"centre_x_end", &r.centre_x_end},
-      {"centre_y_end", &r.centre_y_end},
-      {"centre_bearing_end", &r.centre_bearing_end},
-      {"pier_dir_x_start", &r.pier_dir_x_start},
-      {"pier_dir_y_start", &r.pier_dir_y_start},
-      {"pier_dir_x_end", &r.pier_dir_x_end},
-      {"pier_dir_y_end", &r.pier_dir_y_end},
-      {"px_ref_start_x_l", &r.px_ref_start_x_l},
-      {"px_ref_start_y_l", &r.px_ref_start_y_l},
-      {"px_ref_end_x_l", &r.px_ref_end_x_l},
-      {"px_ref_end_y_l", &r.px_ref_end_y_l},
-      {"px_ref_start_x_r", &r.px_ref_start_x_r},
-      {"px_ref_start_y_r", &r.px_ref_start_y_r},
-      {"px_ref_end_x_r", &r.px_ref_end_x_r},
-      {"px_ref_end_y_r", &r.px_ref_end_y_r},
-      {"px_angle_start_l", &r.px_angle_start_l},
-      {"px_angle_end_l", &r.px_angle_end_l},
-      {"px_angle_start_r", &r.px_angle_start_r},
-      {"px_angle_end_r", &r.px_angle_end_r},
-  };
-  for (const auto& [name, values] : arrays) numbers(json, name, *values, spans);
+// The span of the result for span row i; an empty one beyond the result.
+const SpanLayout& span_at(const LayoutResult& r, std::size_t i) {
+  static const SpanLayout kNone{};
+  return i < r.spans.size() ? r.spans[i] : kNone;
 }
 
-void girder_geometry(JsonWriter& json, const layout::LayoutResult& r, const Shape& shape) {
-  const std::pair<const char*, const layout::GirderTable*> left[] = {
-      {"girder_start_x_l", &r.girder_start_x_l},     {"girder_start_y_l", &r.girder_start_y_l},
-      {"girder_end_x_l", &r.girder_end_x_l},         {"girder_end_y_l", &r.girder_end_y_l},
-      {"girder_length_l", &r.girder_length_l},       {"girder_angle_start_l", &r.girder_angle_start_l},
-      {"girder_angle_end_l", &r.girder_angle_end_l},
+void span_frame(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
+  using Field = double (*)(const SpanLayout&);
+  const std::pair<const char*, Field> frame[] = {
+      {"centre_x_start", [](const SpanLayout& s) { return s.centre_start.x; }},
+      {"centre_y_start", [](const SpanLayout& s) { return s.centre_start.y; }},
+      {"centre_bearing_start", [](const SpanLayout& s) { return s.centre_start.bearing; }},
+      {"centre_x_end", [](const SpanLayout& s) { return s.centre_end.x; }},
+      {"centre_y_end", [](const SpanLayout& s) { return s.centre_end.y; }},
+      {"centre_bearing_end", [](const SpanLayout& s) { return s.centre_end.bearing; }},
+      {"pier_dir_x_start", [](const SpanLayout& s) { return s.pier_dir_start.x; }},
+      {"pier_dir_y_start", [](const SpanLayout& s) { return s.pier_dir_start.y; }},
+      {"pier_dir_x_end", [](const SpanLayout& s) { return s.pier_dir_end.x; }},
+      {"pier_dir_y_end", [](const SpanLayout& s) { return s.pier_dir_end.y; }},
   };
-  const std::pair<const char*, const layout::GirderTable*> right[] = {
-      {"girder_start_x_r", &r.girder_start_x_r},     {"girder_start_y_r", &r.girder_start_y_r},
-      {"girder_end_x_r", &r.girder_end_x_r},         {"girder_end_y_r", &r.girder_end_y_r},
-      {"girder_length_r", &r.girder_length_r},       {"girder_angle_start_r", &r.girder_angle_start_r},
-      {"girder_angle_end_r", &r.girder_angle_end_r},
+  for (const auto& [name, field] : frame)
+    numbers(json, name, spans, [&](std::size_t i) { return field(span_at(r, i)); });
+  using PxField = double (*)(const layout::PxReference&);
+  const std::pair<const char*, PxField> points[] = {
+      {"px_ref_start_x", [](const layout::PxReference& p) { return p.start.x; }},
+      {"px_ref_start_y", [](const layout::PxReference& p) { return p.start.y; }},
+      {"px_ref_end_x", [](const layout::PxReference& p) { return p.end.x; }},
+      {"px_ref_end_y", [](const layout::PxReference& p) { return p.end.y; }},
   };
-  for (const auto& [name, table] : left) girder_table(json, name, *table, shape.spans, shape.columns_l);
-  for (const auto& [name, table] : right) girder_table(json, name, *table, shape.spans, shape.columns_r);
+  const std::pair<const char*, PxField> angles[] = {
+      {"px_angle_start", [](const layout::PxReference& p) { return p.angle_start; }},
+      {"px_angle_end", [](const layout::PxReference& p) { return p.angle_end; }},
+  };
+  for (Deck deck : kDecks)
+    for (const auto& [name, field] : points)
+      numbers(json, key_of(name, deck), spans, [&](std::size_t i) { return field(span_at(r, i).px[deck_index(deck)]); });
+  for (Deck deck : kDecks)
+    for (const auto& [name, field] : angles)
+      numbers(json, key_of(name, deck), spans, [&](std::size_t i) { return field(span_at(r, i).px[deck_index(deck)]); });
 }
 
-void pier_lines(JsonWriter& json, const layout::LayoutResult& r) {
-  const std::size_t left = count_of(r.pier_count_l), right = count_of(r.pier_count_r);
-  integer(json, "pier_count_l", r.pier_count_l);
-  const std::pair<const char*, const std::vector<double>*> lists_l[] = {
-      {"pier_station_l", &r.pier_station_l},
-      {"pier_centre_x_l", &r.pier_centre_x_l},
-      {"pier_centre_y_l", &r.pier_centre_y_l},
-      {"edge_point_x_l1", &r.edge_point_x_l1},
-      {"edge_point_y_l1", &r.edge_point_y_l1},
-      {"edge_point_x_l2", &r.edge_point_x_l2},
-      {"edge_point_y_l2", &r.edge_point_y_l2},
-      {"edge_foot_station_l1", &r.edge_foot_station_l1},
-      {"edge_foot_station_l2", &r.edge_foot_station_l2},
-  };
-  for (const auto& [name, values] : lists_l) numbers(json, name, *values, left);
-  integer(json, "pier_count_r", r.pier_count_r);
-  const std::pair<const char*, const std::vector<double>*> lists_r[] = {
-      {"pier_station_r", &r.pier_station_r},
-      {"pier_centre_x_r", &r.pier_centre_x_r},
-      {"pier_centre_y_r", &r.pier_centre_y_r},
-      {"edge_point_x_r1", &r.edge_point_x_r1},
-      {"edge_point_y_r1", &r.edge_point_y_r1},
-      {"edge_point_x_r2", &r.edge_point_x_r2},
-      {"edge_point_y_r2", &r.edge_point_y_r2},
-      {"edge_foot_station_r1", &r.edge_foot_station_r1},
-      {"edge_foot_station_r2", &r.edge_foot_station_r2},
-  };
-  for (const auto& [name, values] : lists_r) numbers(json, name, *values, right);
+// Girder column j of a span's deck: the girders, then the two edge lines.
+const GirderLayout* column_at(const std::optional<DeckSpanLayout>& deck, std::size_t j) {
+  if (!deck) return nullptr;
+  const std::size_t n = deck->girders.size();
+  if (j < n) return &deck->girders[j];
+  if (j < n + 2) return &deck->edge_lines[j - n].line;
+  return nullptr;
 }
 
-void station_ranges(JsonWriter& json, const layout::LayoutResult& r) {
-  const std::pair<const char*, double> ranges[] = {
-      {"station_min", r.station_min},
-      {"station_max", r.station_max},
-      {"pier_station_min_l", r.pier_station_min_l},
-      {"pier_station_max_l", r.pier_station_max_l},
-      {"pier_station_min_r", r.pier_station_min_r},
-      {"pier_station_max_r", r.pier_station_max_r},
-      {"edge_station_min_l1", r.edge_station_min_l1},
-      {"edge_station_max_l1", r.edge_station_max_l1},
-      {"edge_station_min_l2", r.edge_station_min_l2},
-      {"edge_station_max_l2", r.edge_station_max_l2},
-      {"edge_station_min_r1", r.edge_station_min_r1},
-      {"edge_station_max_r1", r.edge_station_max_r1},
-      {"edge_station_min_r2", r.edge_station_min_r2},
-      {"edge_station_max_r2", r.edge_station_max_r2},
+void girder_geometry(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
+  using Field = double (*)(const GirderLayout&);
+  const std::pair<const char*, Field> fields[] = {
+      {"girder_start_x", [](const GirderLayout& g) { return g.start.x; }},
+      {"girder_start_y", [](const GirderLayout& g) { return g.start.y; }},
+      {"girder_end_x", [](const GirderLayout& g) { return g.end.x; }},
+      {"girder_end_y", [](const GirderLayout& g) { return g.end.y; }},
+      {"girder_length", [](const GirderLayout& g) { return g.length; }},
+      {"girder_angle_start", [](const GirderLayout& g) { return g.angle_start; }},
+      {"girder_angle_end", [](const GirderLayout& g) { return g.angle_end; }},
   };
-  for (const auto& [name, value] : ranges) number(json, name, value);
+  for (Deck deck : kDecks) {
+    const std::size_t columns = count_of(r.girders_of(deck)) + 2;
+    for (const auto& [name, field] : fields) {
+      json.key(key_of(name, deck)).begin_array();
+      for (std::size_t i = 0; i < spans; ++i) {
+        const std::optional<DeckSpanLayout>& layout = span_at(r, i).deck(deck);
+        json.begin_array();
+        for (std::size_t j = 0; j < columns; ++j) {
+          const GirderLayout* g = column_at(layout, j);
+          json.number(g ? field(*g) : 0.0);
+        }
+        json.end_array();
+      }
+      json.end_array();
+    }
+  }
 }
 
-void cantilevers(JsonWriter& json, const layout::LayoutResult& r, const Shape& shape) {
+void pier_lines(JsonWriter& json, const LayoutResult& r) {
+  using Field = double (*)(const PierLineLayout&);
+  const std::pair<const char*, Field> fields[] = {
+      {"pier_station_", [](const PierLineLayout& p) { return p.station; }},
+      {"pier_centre_x_", [](const PierLineLayout& p) { return p.centre.x; }},
+      {"pier_centre_y_", [](const PierLineLayout& p) { return p.centre.y; }},
+      {"edge_point_x_1", [](const PierLineLayout& p) { return p.edge[0].x; }},
+      {"edge_point_y_1", [](const PierLineLayout& p) { return p.edge[0].y; }},
+      {"edge_point_x_2", [](const PierLineLayout& p) { return p.edge[1].x; }},
+      {"edge_point_y_2", [](const PierLineLayout& p) { return p.edge[1].y; }},
+      {"edge_foot_station_1", [](const PierLineLayout& p) { return p.edge_foot_station[0]; }},
+      {"edge_foot_station_2", [](const PierLineLayout& p) { return p.edge_foot_station[1]; }},
+  };
+  for (Deck deck : kDecks) {
+    const std::vector<PierLineLayout>& piers = r.deck(deck).pier_lines;
+    const char letter = deck == Deck::left ? 'l' : 'r';
+    integer(json, std::string("pier_count_") + letter, static_cast<long long>(piers.size()));
+    for (const auto& [name, field] : fields) {
+      // pier_station_l, ..., edge_point_x_l1: the deck's letter before the line's number.
+      std::string key = name;
+      if (key.back() == '_')
+        key += letter;
+      else
+        key.insert(key.size() - 1, 1, letter);
+      numbers(json, key, piers.size(), [&](std::size_t k) { return field(piers[k]); });
+    }
+  }
+}
+
+void station_ranges(JsonWriter& json, const LayoutResult& r) {
+  number(json, "station_min", r.stations.min);
+  number(json, "station_max", r.stations.max);
+  for (Deck deck : kDecks) {
+    number(json, key_of("pier_station_min", deck), r.deck(deck).pier_stations.min);
+    number(json, key_of("pier_station_max", deck), r.deck(deck).pier_stations.max);
+  }
+  for (Deck deck : kDecks)
+    for (std::size_t line = 0; line < 2; ++line) {
+      const std::string number_of_line = std::to_string(line + 1);
+      number(json, key_of("edge_station_min", deck) + number_of_line, r.deck(deck).edge_stations[line].min);
+      number(json, key_of("edge_station_max", deck) + number_of_line, r.deck(deck).edge_stations[line].max);
+    }
+}
+
+void cantilevers(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
+  const std::size_t points = count_of(r.cantilever_seg_max);
   integer(json, "cantilever_seg_max", r.cantilever_seg_max);
-  const std::pair<const char*, const layout::CantileverGrid*> grids[] = {
-      {"cantilever_length", &r.cantilever_length}, {"cantilever_base_x", &r.cantilever_base_x},
-      {"cantilever_base_y", &r.cantilever_base_y}, {"cantilever_edge_x", &r.cantilever_edge_x},
-      {"cantilever_edge_y", &r.cantilever_edge_y},
+  using Field = double (*)(const CantileverPoint&);
+  const std::pair<const char*, Field> fields[] = {
+      {"cantilever_length", [](const CantileverPoint& c) { return c.length; }},
+      {"cantilever_base_x", [](const CantileverPoint& c) { return c.base.x; }},
+      {"cantilever_base_y", [](const CantileverPoint& c) { return c.base.y; }},
+      {"cantilever_edge_x", [](const CantileverPoint& c) { return c.edge.x; }},
+      {"cantilever_edge_y", [](const CantileverPoint& c) { return c.edge.y; }},
   };
-  for (const auto& [name, grid] : grids) cantilever_grid(json, name, *grid, shape);
+  for (const auto& [name, field] : fields) {
+    json.key(name).begin_array();
+    for (std::size_t i = 0; i < spans; ++i) {
+      json.begin_array();
+      for (Deck deck : kDecks)
+        for (std::size_t line = 0; line < 2; ++line) {
+          const std::optional<DeckSpanLayout>& layout = span_at(r, i).deck(deck);
+          const std::vector<CantileverPoint>* line_points = layout ? &layout->edge_lines[line].cantilevers : nullptr;
+          json.begin_array();
+          for (std::size_t k = 0; k < points; ++k)
+            json.number(line_points && k < line_points->size() ? field((*line_points)[k]) : 0.0);
+          json.end_array();
+        }
+      json.end_array();
+    }
+    json.end_array();
+  }
 }
 
 }  // namespace
 
-std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result) {
-  const Shape shape{count_of(data.span_count), count_of(result.girder_count_l) + 2,
-                    count_of(result.girder_count_r) + 2, count_of(result.cantilever_seg_max)};
+std::string result_json(const GirderData& data, const LayoutResult& result) {
+  const std::size_t spans = data.spans.size();
   JsonWriter json;
   json.begin_object();
   girder_data(json, data, result);
   number(json, "step_len", result.step_len);
   json.key("complete").boolean(result.complete);
-  span_frame(json, result, shape.spans);
-  girder_geometry(json, result, shape);
+  span_frame(json, result, spans);
+  girder_geometry(json, result, spans);
   pier_lines(json, result);
   station_ranges(json, result);
-  cantilevers(json, result, shape);
+  cantilevers(json, result, spans);
   json.end_object();
   return json.str();
 }

@@ -18,9 +18,11 @@
 
 #include "app/commands.h"
 #include "app/initialize.h"
+#include "app/messages.h"
 #include "app/output_commands.h"
 #include "app/result_json.h"
 #include "common/atomic_file.h"
+#include "common/number_text.h"
 #include "common/text_input.h"
 
 namespace kelvarn::app {
@@ -91,31 +93,14 @@ could not be written; 2 a usage error.
 
 namespace {
 
-// The text of a failed output, as the output commands of the window show it.
-constexpr const char* kOutputFailedText = "操作不当或其它错误！";
-constexpr const char* kProgressPrefix = "正在初始化 ";
-
 // What --out writes, in this order.
 constexpr OutputKind kOutputs[] = {OutputKind::girder_lengths, OutputKind::cantilevers,
                                     OutputKind::plan_drawing};
-
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The span counter of a progress caption ("  正在初始化 3/12"), if it has one.
-std::optional<std::pair<int, int>> span_progress(const std::string& caption) {
-  const std::string text = trimmed(caption);
-  if (text.rfind(kProgressPrefix, 0) != 0) return std::nullopt;
-  int done = 0, total = 0;
-  if (std::sscanf(text.c_str() + std::string(kProgressPrefix).size(), "%d/%d", &done, &total) != 2 ||
-      total <= 0) {
-    return std::nullopt;
-  }
-  return std::make_pair(done, total);
 }
 
 // The driver's view of the command line: the prompts answer with the paths
@@ -141,23 +126,24 @@ class CommandLineUi : public InitializeUi {
     if (!message.detail.empty()) std::cerr << message.detail << '\n';
   }
 
-  void show_progress(const std::string& caption) override {
+  void show_progress(const layout::LayoutProgress& event) override {
     if (!progress_bar_) return;
-    std::cerr << '\r' << bar_line(caption) << "\x1b[K";
+    std::cerr << '\r' << bar_line(event) << "\x1b[K";
     bar_open_ = true;
     std::cerr.flush();
   }
 
  private:
-  static std::string bar_line(const std::string& caption) {
-    const auto progress = span_progress(caption);
-    if (!progress) return trimmed(caption);
+  // The caption, and for a finished span a bar of its share of the spans:
+  // "正在初始化 [#####.....] 3/12".
+  static std::string bar_line(const layout::LayoutProgress& event) {
+    if (event.stage != layout::LayoutStage::span_done || event.span_count <= 0) return trimmed(progress_caption(event));
     constexpr int kWidth = 30;
-    const int filled = static_cast<int>(static_cast<long long>(kWidth) * progress->first / progress->second);
+    const int filled = static_cast<int>(static_cast<long long>(kWidth) * event.span / event.span_count);
     const int clamped = filled < 0 ? 0 : filled > kWidth ? kWidth : filled;
-    return std::string(kProgressPrefix) + "[" + std::string(static_cast<std::size_t>(clamped), '#') +
-           std::string(static_cast<std::size_t>(kWidth - clamped), '.') + "] " +
-           std::to_string(progress->first) + "/" + std::to_string(progress->second);
+    const std::string bar =
+        std::string(static_cast<std::size_t>(clamped), '#') + std::string(static_cast<std::size_t>(kWidth - clamped), '.');
+    return say(MessageId::progress_bar, {bar, std::to_string(event.span), std::to_string(event.span_count)});
   }
 
   void end_bar() {
@@ -170,9 +156,6 @@ class CommandLineUi : public InitializeUi {
   bool progress_bar_ = false;
   bool bar_open_ = false;
 };
-
-bool on_left_deck(const std::string& side_flag) { return side_flag == "Z" || side_flag == "ZY"; }
-bool on_right_deck(const std::string& side_flag) { return side_flag == "Y" || side_flag == "ZY"; }
 
 // One girder of the bridge, for the summary.
 struct GirderPick {
@@ -191,32 +174,30 @@ struct Extremes {
 };
 
 // The real girders of one deck (not its edge-girder edge lines).
-void deck_extremes(Extremes& extremes, const ProgramState& state, const layout::GirderTable& lengths,
-                   int girder_count, bool (*on_deck)(const std::string&), const char* deck) {
-  const stationing::GirderData& data = state.girders;
-  for (std::size_t i = 0; i < lengths.size() && i < data.side_flag.size(); ++i) {
-    if (!on_deck(data.side_flag[i])) continue;
-    for (std::size_t j = 0; j < static_cast<std::size_t>(girder_count) && j < lengths[i].size(); ++j) {
-      extremes.take({lengths[i][j], i, j, deck});
-    }
+void deck_extremes(Extremes& extremes, const ProgramState& state, Deck deck) {
+  const std::vector<layout::SpanLayout>& spans = state.layout.spans;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const std::optional<layout::DeckSpanLayout>& layout = spans[i].deck(deck);
+    if (!layout) continue;
+    for (std::size_t j = 0; j < layout->girders.size(); ++j)
+      extremes.take({layout->girders[j].length, i, j, deck == Deck::left ? "left" : "right"});
   }
 }
 
 std::string girder_text(const ProgramState& state, const std::optional<GirderPick>& pick) {
   if (!pick) return "none";
-  return shortest(pick->length) + " m (span " + state.girders.span_name[pick->span] + ", " + pick->deck +
+  return shortest_text(pick->length) + " m (span " + state.girders.spans[pick->span].name + ", " + pick->deck +
          " deck, girder " + std::to_string(pick->girder + 1) + ")";
 }
 
 std::string summary(const ProgramState& state, const BridgeRun& run) {
   const layout::LayoutResult& result = state.layout;
   Extremes extremes;
-  deck_extremes(extremes, state, result.girder_length_l, result.girder_count_l, on_left_deck, "left");
-  deck_extremes(extremes, state, result.girder_length_r, result.girder_count_r, on_right_deck, "right");
-  std::string out = "spans: " + std::to_string(state.girders.span_count) + " (layout mode " +
-                    result.layout_mode + ", skew " + shortest(state.girders.skew_angle) + ")\n";
-  out += "girders per deck: left " + std::to_string(result.girder_count_l) + ", right " +
-         std::to_string(result.girder_count_r) + "\n";
+  for (Deck deck : kDecks) deck_extremes(extremes, state, deck);
+  std::string out = "spans: " + std::to_string(state.girders.span_count()) + " (layout mode " +
+                    layout_mode_code(result.layout_mode) + ", skew " + shortest_text(state.girders.skew_angle) + ")\n";
+  out += "girders per deck: left " + std::to_string(result.girders_of(Deck::left)) + ", right " +
+         std::to_string(result.girders_of(Deck::right)) + "\n";
   out += "shortest girder: " + girder_text(state, extremes.shortest) + "\n";
   out += "longest girder: " + girder_text(state, extremes.longest) + "\n";
   std::string written = run.json;
@@ -333,7 +314,7 @@ int run_bridge(const BridgeRun& run) {
     std::error_code error;
     std::filesystem::create_directories(run.out_dir, error);
     if (error) {
-      std::cerr << kOutputFailedText << '\n' << run.out_dir << ": cannot create the folder: " << error.message() << '\n';
+      std::cerr << say(MessageId::output_failed_text) << '\n' << run.out_dir << ": cannot create the folder: " << error.message() << '\n';
       return kExitFailed;
     }
   }
@@ -341,7 +322,7 @@ int run_bridge(const BridgeRun& run) {
     try {
       write_file_atomically(run.json, result_json(state->girders, state->layout));
     } catch (const std::exception& failure) {
-      std::cerr << kOutputFailedText << '\n' << failure.what() << '\n';
+      std::cerr << say(MessageId::output_failed_text) << '\n' << failure.what() << '\n';
       return kExitFailed;
     }
   }

@@ -15,7 +15,7 @@
 
 #include <optional>
 
-#include "common/failure.h"
+#include "app/messages.h"
 
 class QDialog;
 class QWidget;

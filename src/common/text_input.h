@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/limits.h"
+
 namespace kelvarn {
 
 // An input file decoded into UTF-8 lines, without their line ends.
@@ -23,7 +25,7 @@ struct TextFile {
 // kilobytes (a girder file of 32767 spans, the most there can be, about a
 // megabyte); anything beyond this is no input file, and is refused before it
 // is read whole, so that a mistaken choice cannot fill the memory.
-inline constexpr std::size_t kMaxInputFileBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxInputFileBytes = limits::kInputFileBytes;
 
 // Reads and decodes a whole file; an InputError when it cannot be read or
 // is larger than kMaxInputFileBytes.

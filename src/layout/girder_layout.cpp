@@ -1,7 +1,6 @@
 #include "layout/girder_layout.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/number_text.h"
 #include "layout/plane_geometry.h"
 #include "layout/route_intersection.h"
 
@@ -17,107 +17,40 @@ namespace {
 
 using alignment::kPi;
 using alignment::Route;
+using stationing::DeckLines;
 using stationing::GirderData;
+using stationing::SpanRow;
 
-enum class Deck { left, right };
-constexpr Deck kDecks[] = {Deck::left, Deck::right};
+// The deck edge lines of a deck by their names in the failures.
+constexpr const char* kEdgeLineName[2][2] = {{"l1", "l2"}, {"r1", "r2"}};
 
-// A span row belongs to the left deck for "Z" and "ZY", to the right one for
-// "Y" and "ZY".
-bool on_deck(const GirderData& data, std::size_t i, Deck deck) {
-  const std::string& flag = data.side_flag[i];
-  return flag == "ZY" || flag == (deck == Deck::left ? "Z" : "Y");
+void report(const LayoutProgressSink& progress, LayoutProgress event) {
+  if (progress) progress(event);
 }
 
-// A number in its shortest round-trip form, for the details of failures.
-std::string shortest(double value) {
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end.ptr);
-}
+const char* deck_name(Deck deck) { return deck == Deck::left ? "left" : "right"; }
 
-void report(const std::function<void(const std::string&)>& progress, const std::string& caption) {
-  if (progress) progress(caption);
-}
-
-// What the girder data say about one deck.
-struct DeckInput {
-  const std::vector<double>* offset;  // [0] the design line, [1..count] the girders and edge lines
-  int count;                          // girders with the two edge lines (n + 2)
-  double px_ref_offset;
-  double edge_girder_offset[2];
-  double deck_edge_offset[2];
-  const char* edge_line_name[2];
-};
-
-DeckInput deck_input(const GirderData& data, Deck deck) {
-  if (deck == Deck::left)
-    return {&data.girder_offset_l, data.girder_count_l, data.px_ref_offset_l,
-            {data.edge_girder_offset_l1, data.edge_girder_offset_l2},
-            {data.deck_edge_offset_l1, data.deck_edge_offset_l2}, {"l1", "l2"}};
-  return {&data.girder_offset_r, data.girder_count_r, data.px_ref_offset_r,
-          {data.edge_girder_offset_r1, data.edge_girder_offset_r2},
-          {data.deck_edge_offset_r1, data.deck_edge_offset_r2}, {"r1", "r2"}};
-}
-
-// The girder tables of one deck.
-struct DeckGirders {
-  GirderTable *start_x, *start_y, *end_x, *end_y, *length, *angle_start, *angle_end;
-};
-
-DeckGirders deck_girders(LayoutResult& r, Deck deck) {
-  if (deck == Deck::left)
-    return {&r.girder_start_x_l, &r.girder_start_y_l, &r.girder_end_x_l, &r.girder_end_y_l,
-            &r.girder_length_l, &r.girder_angle_start_l, &r.girder_angle_end_l};
-  return {&r.girder_start_x_r, &r.girder_start_y_r, &r.girder_end_x_r, &r.girder_end_y_r,
-          &r.girder_length_r, &r.girder_angle_start_r, &r.girder_angle_end_r};
-}
-
-// The pier lines of one deck with their deck edge crossings and ranges.
-struct DeckPiers {
-  int* count;
-  std::vector<double> *station, *centre_x, *centre_y;
-  std::vector<double>* edge_x[2];
-  std::vector<double>* edge_y[2];
-  std::vector<double>* foot[2];
-  double *pier_min, *pier_max;
-  double* edge_min[2];
-  double* edge_max[2];
-};
-
-DeckPiers deck_piers(LayoutResult& r, Deck deck) {
-  if (deck == Deck::left)
-    return {&r.pier_count_l, &r.pier_station_l, &r.pier_centre_x_l, &r.pier_centre_y_l,
-            {&r.edge_point_x_l1, &r.edge_point_x_l2}, {&r.edge_point_y_l1, &r.edge_point_y_l2},
-            {&r.edge_foot_station_l1, &r.edge_foot_station_l2},
-            &r.pier_station_min_l, &r.pier_station_max_l,
-            {&r.edge_station_min_l1, &r.edge_station_min_l2},
-            {&r.edge_station_max_l1, &r.edge_station_max_l2}};
-  return {&r.pier_count_r, &r.pier_station_r, &r.pier_centre_x_r, &r.pier_centre_y_r,
-          {&r.edge_point_x_r1, &r.edge_point_x_r2}, {&r.edge_point_y_r1, &r.edge_point_y_r2},
-          {&r.edge_foot_station_r1, &r.edge_foot_station_r2},
-          &r.pier_station_min_r, &r.pier_station_max_r,
-          {&r.edge_station_min_r1, &r.edge_station_min_r2},
-          {&r.edge_station_max_r1, &r.edge_station_max_r2}};
-}
-
-std::size_t deck_index(Deck deck) { return deck == Deck::left ? 0 : 1; }
-
-// The girder data as the reader leaves them: every span array as long as the
-// span count, each deck with its two edge lines and an offset for each.
+// The girder data as the reader leaves them: each deck with an offset for
+// each of its girders.
 void check_data(const GirderData& data) {
-  const auto spans = static_cast<std::size_t>(data.span_count);
-  if (data.span_count < 0 || data.span_name.size() < spans || data.span_start.size() < spans ||
-      data.span_end.size() < spans || data.length_deduction.size() < spans ||
-      data.segment_length.size() < spans || data.side_flag.size() < spans)
-    throw ComputeError("girder data: the span rows do not match the span count " +
-                       std::to_string(data.span_count));
   for (Deck deck : kDecks) {
-    const DeckInput in = deck_input(data, deck);
-    if (in.count < 2 || in.offset->size() < static_cast<std::size_t>(in.count) + 1)
-      throw ComputeError(std::string("girder data: the ") + (deck == Deck::left ? "left" : "right") +
-                         " deck lacks its girder offsets or its two edge-girder edge lines");
+    const DeckLines& in = data.deck(deck);
+    if (in.girder_offset.size() < in.girder_spacing.size() + 1)
+      throw ComputeError(std::string("girder data: the ") + deck_name(deck) + " deck lacks its girder offsets");
   }
+}
+
+// The offset of girder j (1..n) of a deck, and of its edge lines as
+// girders n + 1 and n + 2: the order in which they are laid out.
+double lateral_offset(const DeckLines& in, std::size_t j) {
+  const std::size_t n = in.girder_spacing.size();
+  return j <= n ? in.girder_offset[j] : in.edge_girder_offset[j - n - 1];
+}
+
+// The girder j (0-based; n and n + 1 the two edge lines) of a span's deck.
+GirderLayout& girder_at(DeckSpanLayout& deck, std::size_t j) {
+  const std::size_t n = deck.girders.size();
+  return j < n ? deck.girders[j] : deck.edge_lines[j - n].line;
 }
 
 // A station range is widened by a value that is not at least its minimum
@@ -129,11 +62,10 @@ void widen(double value, double& min, double& max) {
 }
 
 void station_range(const GirderData& data, LayoutResult& r) {
-  r.station_min = kStationRangeStartMin;
-  r.station_max = kStationRangeStartMax;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(data.span_count); ++i) {
-    if (!(data.span_start[i] >= r.station_min)) r.station_min = data.span_start[i];
-    if (data.span_end[i] > r.station_max) r.station_max = data.span_end[i];
+  r.stations = {kStationRangeStartMin, kStationRangeStartMax};
+  for (const SpanRow& row : data.spans) {
+    if (!(row.start >= r.stations.min)) r.stations.min = row.start;
+    if (row.end > r.stations.max) r.stations.max = row.end;
   }
 }
 
@@ -141,76 +73,62 @@ void station_range(const GirderData& data, LayoutResult& r) {
 // before end within a span), compared exactly; `origin` keeps the span row
 // each came from, to name it when its deck edge crossing fails.
 void pier_list(const GirderData& data, Deck deck, LayoutResult& r, std::vector<std::size_t>& origin) {
-  const DeckPiers piers = deck_piers(r, deck);
+  std::vector<PierLineLayout>& piers = r.decks[deck_index(deck)].pier_lines;
   int listed = 0;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(data.span_count); ++i) {
-    if (!on_deck(data, i, deck)) continue;
+  for (std::size_t i = 0; i < data.spans.size(); ++i) {
+    const SpanRow& row = data.spans[i];
+    if (!on_deck(row.side, deck)) continue;
     listed += 2;
     if (listed > kPierCapacity)
       throw ComputeError(std::string("more than ") + std::to_string(kPierCapacity / 2) + " spans on the " +
-                         (deck == Deck::left ? "left" : "right") + " deck: the pier list holds " +
-                         std::to_string(kPierCapacity) + " stations");
-    for (double s : {data.span_start[i], data.span_end[i]}) {
+                         deck_name(deck) + " deck: the pier list holds " + std::to_string(kPierCapacity) +
+                         " stations");
+    for (double s : {row.start, row.end}) {
       bool seen = false;
-      for (double t : *piers.station) seen = seen || t == s;
+      for (const PierLineLayout& t : piers) seen = seen || t.station == s;
       if (seen) continue;
-      piers.station->push_back(s);
+      piers.push_back(PierLineLayout{s, {}, {}, {}});
       origin.push_back(i);
     }
   }
-  const std::size_t count = piers.station->size();
-  *piers.count = static_cast<int>(count);
-  for (auto* v : {piers.centre_x, piers.centre_y, piers.edge_x[0], piers.edge_x[1], piers.edge_y[0],
-                  piers.edge_y[1], piers.foot[0], piers.foot[1]})
-    v->assign(count, 0.0);
 }
 
+// Every span with an empty layout of each deck it carries.
 void allocate(const GirderData& data, LayoutResult& r) {
-  const auto spans = static_cast<std::size_t>(data.span_count);
-  for (SpanArray* a :
-       {&r.centre_x_start, &r.centre_y_start, &r.centre_bearing_start, &r.centre_x_end, &r.centre_y_end,
-        &r.centre_bearing_end, &r.pier_dir_x_start, &r.pier_dir_y_start, &r.pier_dir_x_end,
-        &r.pier_dir_y_end, &r.px_ref_start_x_l, &r.px_ref_start_y_l, &r.px_ref_end_x_l, &r.px_ref_end_y_l,
-        &r.px_ref_start_x_r, &r.px_ref_start_y_r, &r.px_ref_end_x_r, &r.px_ref_end_y_r,
-        &r.px_angle_start_l, &r.px_angle_end_l, &r.px_angle_start_r, &r.px_angle_end_r})
-    a->assign(spans, 0.0);
-  for (Deck deck : kDecks) {
-    const DeckGirders g = deck_girders(r, deck);
-    const auto columns = static_cast<std::size_t>(deck_input(data, deck).count);
-    for (GirderTable* t : {g.start_x, g.start_y, g.end_x, g.end_y, g.length, g.angle_start, g.angle_end})
-      t->assign(spans, std::vector<double>(columns, 0.0));
-  }
+  r.spans.assign(data.spans.size(), SpanLayout{});
+  for (std::size_t i = 0; i < data.spans.size(); ++i)
+    for (Deck deck : kDecks) {
+      if (!on_deck(data.spans[i].side, deck)) continue;
+      DeckSpanLayout& layout = r.spans[i].decks[deck_index(deck)].emplace();
+      layout.girders.assign(data.deck(deck).girder_spacing.size(), GirderLayout{});
+    }
 }
 
-std::string span_label(const GirderData& data, std::size_t i) { return "span " + data.span_name[i]; }
+std::string span_label(const GirderData& data, std::size_t i) { return "span " + data.spans[i].name; }
 
-void store_point(GirderTable& xs, GirderTable& ys, std::size_t i, std::size_t j, Point p,
-                 const char* what) {
-  xs[i][j] = require_finite(p.x, what);
-  ys[i][j] = require_finite(p.y, what);
-}
+Point finite_point(Point p, const char* what) { return {require_finite(p.x, what), require_finite(p.y, what)}; }
 
 // "JX": girder j meets the pier line at the distance along it whose offset
 // square to the route tangent is the girder's own offset, offset / sin(skew).
 void jx_pier_line(const GirderData& data, const Route& route, double alpha, double sin_alpha,
                   std::size_t i, bool at_start, LayoutResult& r) {
-  const alignment::RoutePoint c = route.at(at_start ? data.span_start[i] : data.span_end[i]);
+  const SpanRow& row = data.spans[i];
+  SpanLayout& span = r.spans[i];
+  const alignment::RoutePoint c = route.at(at_start ? row.start : row.end);
   const double phi = c.bearing + alpha - kPi;
   const double cos_phi = std::cos(phi), sin_phi = std::sin(phi);
-  (at_start ? r.centre_x_start : r.centre_x_end)[i] = c.x;
-  (at_start ? r.centre_y_start : r.centre_y_end)[i] = c.y;
-  (at_start ? r.centre_bearing_start : r.centre_bearing_end)[i] = c.bearing;
-  (at_start ? r.pier_dir_x_start : r.pier_dir_x_end)[i] = c.x + 100 * cos_phi;
-  (at_start ? r.pier_dir_y_start : r.pier_dir_y_end)[i] = c.y + 100 * sin_phi;
+  (at_start ? span.centre_start : span.centre_end) = c;
+  (at_start ? span.pier_dir_start : span.pier_dir_end) = {c.x + 100 * cos_phi, c.y + 100 * sin_phi};
   for (Deck deck : kDecks) {
-    if (!on_deck(data, i, deck)) continue;
-    const DeckInput in = deck_input(data, deck);
-    const DeckGirders g = deck_girders(r, deck);
-    for (int j = 1; j <= in.count; ++j) {
-      const double along = (*in.offset)[j] / sin_alpha;
-      store_point(at_start ? *g.start_x : *g.end_x, at_start ? *g.start_y : *g.end_y, i,
-                  static_cast<std::size_t>(j - 1), {c.x + along * cos_phi, c.y + along * sin_phi},
-                  "girder end point");
+    std::optional<DeckSpanLayout>& layout = span.decks[deck_index(deck)];
+    if (!layout) continue;
+    const DeckLines& in = data.deck(deck);
+    const std::size_t count = in.girder_spacing.size() + 2;
+    for (std::size_t j = 1; j <= count; ++j) {
+      const double along = lateral_offset(in, j) / sin_alpha;
+      GirderLayout& g = girder_at(*layout, j - 1);
+      (at_start ? g.start : g.end) =
+          finite_point({c.x + along * cos_phi, c.y + along * sin_phi}, "girder end point");
     }
   }
 }
@@ -223,70 +141,68 @@ Point px_reference_point(alignment::RoutePoint c, double ref_offset, double sin_
 
 // "PX" girders of one deck and span: parallel to the reference chord at
 // their offset from the reference line, each end on its pier line.
-void px_girders(const GirderData& data, Deck deck, std::size_t i, Point ref_s, Point ref_e,
-                double beta_s, double beta_e, double phi_s, double phi_e, LayoutResult& r) {
-  const DeckInput in = deck_input(data, deck);
-  const DeckGirders g = deck_girders(r, deck);
-  const double sin_s = std::sin(beta_s * kPi / 180), sin_e = std::sin(beta_e * kPi / 180);
-  for (int j = 1; j <= in.count; ++j) {
-    const double px_offset = (*in.offset)[j] - in.px_ref_offset;
+void px_girders(const DeckLines& in, const PxReference& ref, double phi_s, double phi_e, DeckSpanLayout& layout) {
+  const double sin_s = std::sin(ref.angle_start * kPi / 180), sin_e = std::sin(ref.angle_end * kPi / 180);
+  const std::size_t count = in.girder_spacing.size() + 2;
+  for (std::size_t j = 1; j <= count; ++j) {
+    const double px_offset = lateral_offset(in, j) - in.px_ref_offset;
     const double along_s = divide(px_offset, sin_s, "girder offset along the first pier line");
     const double along_e = divide(px_offset, sin_e, "girder offset along the second pier line");
-    const auto col = static_cast<std::size_t>(j - 1);
-    store_point(*g.start_x, *g.start_y, i, col,
-                {ref_s.x + along_s * std::cos(phi_s), ref_s.y + along_s * std::sin(phi_s)}, "girder start point");
-    store_point(*g.end_x, *g.end_y, i, col,
-                {ref_e.x + along_e * std::cos(phi_e), ref_e.y + along_e * std::sin(phi_e)}, "girder end point");
+    GirderLayout& g = girder_at(layout, j - 1);
+    g.start = finite_point({ref.start.x + along_s * std::cos(phi_s), ref.start.y + along_s * std::sin(phi_s)},
+                           "girder start point");
+    g.end = finite_point({ref.end.x + along_e * std::cos(phi_e), ref.end.y + along_e * std::sin(phi_e)},
+                         "girder end point");
   }
 }
 
 void px_span(const GirderData& data, const Route& route, double alpha, double sin_alpha, std::size_t i,
              LayoutResult& r) {
-  const alignment::RoutePoint cs = route.at(data.span_start[i]);
-  const alignment::RoutePoint ce = route.at(data.span_end[i]);
-  r.centre_x_start[i] = cs.x, r.centre_y_start[i] = cs.y, r.centre_bearing_start[i] = cs.bearing;
-  r.centre_x_end[i] = ce.x, r.centre_y_end[i] = ce.y, r.centre_bearing_end[i] = ce.bearing;
+  SpanLayout& span = r.spans[i];
+  const alignment::RoutePoint cs = route.at(data.spans[i].start);
+  const alignment::RoutePoint ce = route.at(data.spans[i].end);
+  span.centre_start = cs;
+  span.centre_end = ce;
   const double phi_s = cs.bearing + alpha - kPi, phi_e = ce.bearing + alpha - kPi;
   const Point q0_s = polar_point({cs.x, cs.y}, 100, phi_s);
   const Point q0_e = polar_point({ce.x, ce.y}, 100, phi_e);
-  const Point rl_s = px_reference_point(cs, data.px_ref_offset_l, sin_alpha, phi_s);
-  const Point rr_s = px_reference_point(cs, data.px_ref_offset_r, sin_alpha, phi_s);
-  const Point rl_e = px_reference_point(ce, data.px_ref_offset_l, sin_alpha, phi_e);
-  const Point rr_e = px_reference_point(ce, data.px_ref_offset_r, sin_alpha, phi_e);
-  r.px_ref_start_x_l[i] = rl_s.x, r.px_ref_start_y_l[i] = rl_s.y;
-  r.px_ref_start_x_r[i] = rr_s.x, r.px_ref_start_y_r[i] = rr_s.y;
-  r.px_ref_end_x_l[i] = rl_e.x, r.px_ref_end_y_l[i] = rl_e.y;
-  r.px_ref_end_x_r[i] = rr_e.x, r.px_ref_end_y_r[i] = rr_e.y;
   // The reference chords are measured for both decks whatever the span's deck.
-  r.px_angle_start_l[i] = require_finite(kxbab(q0_s, rl_s, rl_e), "reference chord angle");
-  r.px_angle_start_r[i] = require_finite(kxbab(q0_s, rr_s, rr_e), "reference chord angle");
-  r.px_angle_end_l[i] = require_finite(kxbab(q0_e, rl_e, rl_s), "reference chord angle");
-  r.px_angle_end_r[i] = require_finite(kxbab(q0_e, rr_e, rr_s), "reference chord angle");
-  if (on_deck(data, i, Deck::left))
-    px_girders(data, Deck::left, i, rl_s, rl_e, r.px_angle_start_l[i], r.px_angle_end_l[i], phi_s, phi_e, r);
-  if (on_deck(data, i, Deck::right))
-    px_girders(data, Deck::right, i, rr_s, rr_e, r.px_angle_start_r[i], r.px_angle_end_r[i], phi_s, phi_e, r);
+  for (Deck deck : kDecks) {
+    PxReference& ref = span.px[deck_index(deck)];
+    const double ref_offset = data.deck(deck).px_ref_offset;
+    ref.start = px_reference_point(cs, ref_offset, sin_alpha, phi_s);
+    ref.end = px_reference_point(ce, ref_offset, sin_alpha, phi_e);
+  }
+  for (Deck deck : kDecks) {
+    PxReference& ref = span.px[deck_index(deck)];
+    ref.angle_start = require_finite(kxbab(q0_s, ref.start, ref.end), "reference chord angle");
+  }
+  for (Deck deck : kDecks) {
+    PxReference& ref = span.px[deck_index(deck)];
+    ref.angle_end = require_finite(kxbab(q0_e, ref.end, ref.start), "reference chord angle");
+  }
+  for (Deck deck : kDecks)
+    if (std::optional<DeckSpanLayout>& layout = span.decks[deck_index(deck)])
+      px_girders(data.deck(deck), span.px[deck_index(deck)], phi_s, phi_e, *layout);
 }
 
 // Each girder's length between its two pier lines, less the span's deduction
 // for the real girders (the edge lines keep their full length); in "JX" its
 // angles with the two pier lines, measured from their 100 m arms.
 void girder_lengths(const GirderData& data, bool jx, LayoutResult& r) {
-  for (std::size_t i = 0; i < static_cast<std::size_t>(data.span_count); ++i) {
+  for (std::size_t i = 0; i < data.spans.size(); ++i) {
+    SpanLayout& span = r.spans[i];
     for (Deck deck : kDecks) {
-      if (!on_deck(data, i, deck)) continue;
-      const auto n = static_cast<std::size_t>(deck_input(data, deck).count);
-      const DeckGirders g = deck_girders(r, deck);
+      std::optional<DeckSpanLayout>& layout = span.decks[deck_index(deck)];
+      if (!layout) continue;
+      const std::size_t n = layout->girders.size() + 2;
       for (std::size_t j = 0; j < n; ++j) {
-        const Point gs{(*g.start_x)[i][j], (*g.start_y)[i][j]};
-        const Point ge{(*g.end_x)[i][j], (*g.end_y)[i][j]};
-        const double deduction = j + 2 < n ? data.length_deduction[i] : 0.0;
-        (*g.length)[i][j] = require_finite(pt_pt(gs, ge) - deduction, "girder length");
+        GirderLayout& g = girder_at(*layout, j);
+        const double deduction = j + 2 < n ? data.spans[i].length_deduction : 0.0;
+        g.length = require_finite(pt_pt(g.start, g.end) - deduction, "girder length");
         if (!jx) continue;
-        const Point p0s{r.pier_dir_x_start[i], r.pier_dir_y_start[i]};
-        const Point p0e{r.pier_dir_x_end[i], r.pier_dir_y_end[i]};
-        (*g.angle_start)[i][j] = require_finite(kxbab(p0s, gs, ge), "girder angle");
-        (*g.angle_end)[i][j] = require_finite(kxbab(p0e, ge, gs), "girder angle");
+        g.angle_start = require_finite(kxbab(span.pier_dir_start, g.start, g.end), "girder angle");
+        g.angle_end = require_finite(kxbab(span.pier_dir_end, g.end, g.start), "girder angle");
       }
     }
   }
@@ -295,86 +211,73 @@ void girder_lengths(const GirderData& data, bool jx, LayoutResult& r) {
 // Square pier lines meet the deck edge lines at the exact offset points; the
 // deck edge lines are drawn over the deck's pier station range.
 void square_edge_crossings(const GirderData& data, const Route& route, Deck deck, LayoutResult& r) {
-  const DeckInput in = deck_input(data, deck);
-  const DeckPiers piers = deck_piers(r, deck);
-  *piers.pier_min = kStationRangeStartMin;
-  *piers.pier_max = kStationRangeStartMax;
-  for (std::size_t k = 0; k < piers.station->size(); ++k) {
-    const double s = (*piers.station)[k];
-    const alignment::RoutePoint c = route.at(s);
-    (*piers.centre_x)[k] = c.x;
-    (*piers.centre_y)[k] = c.y;
-    for (std::size_t line = 0; line < 2; ++line) {
-      const Point e = offset_point({c.x, c.y}, c.bearing, in.deck_edge_offset[line]);
-      (*piers.edge_x[line])[k] = require_finite(e.x, "deck edge point");
-      (*piers.edge_y[line])[k] = require_finite(e.y, "deck edge point");
-    }
-    widen(s, *piers.pier_min, *piers.pier_max);
+  const DeckLines& in = data.deck(deck);
+  DeckPierLines& piers = r.decks[deck_index(deck)];
+  piers.pier_stations = {kStationRangeStartMin, kStationRangeStartMax};
+  for (PierLineLayout& pier : piers.pier_lines) {
+    const alignment::RoutePoint c = route.at(pier.station);
+    pier.centre = {c.x, c.y};
+    for (std::size_t line = 0; line < 2; ++line)
+      pier.edge[line] = finite_point(offset_point({c.x, c.y}, c.bearing, in.deck_edge_offset[line]), "deck edge point");
+    widen(pier.station, piers.pier_stations.min, piers.pier_stations.max);
   }
-  for (std::size_t line = 0; line < 2; ++line) {
-    *piers.edge_min[line] = *piers.pier_min;
-    *piers.edge_max[line] = *piers.pier_max;
-  }
+  for (std::size_t line = 0; line < 2; ++line) piers.edge_stations[line] = piers.pier_stations;
 }
 
 // Skewed pier lines are crossed with the sampled deck edge lines; each
 // crossing's foot on the route bounds the stretch the edge line is drawn.
 void skewed_edge_crossings(const GirderData& data, const Route& route, double step_len, double alpha,
                            Deck deck, const std::vector<std::size_t>& origin, LayoutResult& r) {
-  const DeckInput in = deck_input(data, deck);
-  const DeckPiers piers = deck_piers(r, deck);
-  for (std::size_t line = 0; line < 2; ++line) {
-    *piers.edge_min[line] = kStationRangeStartMin;
-    *piers.edge_max[line] = kStationRangeStartMax;
-  }
-  for (std::size_t k = 0; k < piers.station->size(); ++k) {
-    const double s = (*piers.station)[k];
+  const DeckLines& in = data.deck(deck);
+  DeckPierLines& piers = r.decks[deck_index(deck)];
+  for (std::size_t line = 0; line < 2; ++line) piers.edge_stations[line] = {kStationRangeStartMin, kStationRangeStartMax};
+  for (std::size_t k = 0; k < piers.pier_lines.size(); ++k) {
+    PierLineLayout& pier = piers.pier_lines[k];
+    const double s = pier.station;
     const alignment::RoutePoint c = route.at(s);
-    (*piers.centre_x)[k] = c.x;
-    (*piers.centre_y)[k] = c.y;
+    pier.centre = {c.x, c.y};
     const ProbeLine pier_line{polar_point({c.x, c.y}, 100, c.bearing + alpha - kPi),
                               polar_point({c.x, c.y}, 100, c.bearing + alpha)};
     for (std::size_t line = 0; line < 2; ++line) {
       const double d = in.deck_edge_offset[line];
       const std::optional<Point> e = intxy(route, step_len, data.skew_angle, pier_line, d, s);
       if (!e)
-        throw ComputeError(span_label(data, origin[k]) + ": the pier line at station " + shortest(s) +
-                           " meets deck edge line " + in.edge_line_name[line] +
+        throw ComputeError(span_label(data, origin[k]) + ": the pier line at station " + shortest_text(s) +
+                           " meets deck edge line " + kEdgeLineName[deck_index(deck)][line] +
                            " nowhere near it (no chord of the sampled edge line is crossed)");
-      (*piers.edge_x[line])[k] = require_finite(e->x, "deck edge point");
-      (*piers.edge_y[line])[k] = require_finite(e->y, "deck edge point");
+      pier.edge[line] = finite_point(*e, "deck edge point");
       const SearchInterval around = intxy_interval(data.skew_angle, d, s);
       const double foot = js_dtzh(route, around.s_a, around.s_b, *e).station;
-      (*piers.foot[line])[k] = foot;
-      widen(foot, *piers.edge_min[line], *piers.edge_max[line]);
+      pier.edge_foot_station[line] = foot;
+      widen(foot, piers.edge_stations[line].min, piers.edge_stations[line].max);
     }
   }
 }
 
-// One edge-girder edge line of the cantilever grid: m 0..3, its deck, the
-// column of its girder table, and the offsets of it and of its deck edge line.
+// One edge-girder edge line of the cantilever grid: m 0..3 (0, 1 the left
+// deck's lines 1, 2; 2, 3 the right deck's), its deck and line, and the
+// offsets of it and of its deck edge line.
 struct EdgeLine {
   std::size_t m;
   Deck deck;
-  std::size_t column;
+  std::size_t line;
   double edge_girder_offset, deck_edge_offset;
 };
 
 EdgeLine edge_line(const GirderData& data, Deck deck, std::size_t line) {
-  const DeckInput in = deck_input(data, deck);
-  return {deck_index(deck) * 2 + line, deck, static_cast<std::size_t>(in.count - 2) + line,
-          in.edge_girder_offset[line], in.deck_edge_offset[line]};
+  const DeckLines& in = data.deck(deck);
+  return {deck_index(deck) * 2 + line, deck, line, in.edge_girder_offset[line], in.deck_edge_offset[line]};
 }
 
 // K = floor(L / (segment + 1e-7)) + 2 points: a whole multiple of the segment
 // gets no zero-length last segment, and the end point is always the last.
 int cantilever_point_count(const GirderData& data, std::size_t i, std::size_t m, double length) {
-  const double k = std::floor(divide(length, data.segment_length[i] + 0.0000001,
-                                     "edge line length per cantilever segment")) + 2;
+  const double segment = data.spans[i].segment_length;
+  const double k = std::floor(divide(length, segment + 0.0000001, "edge line length per cantilever segment")) + 2;
   if (!(k >= 1 && k <= kCantileverPointCapacity))
-    throw ComputeError(span_label(data, i) + ", edge line " + std::to_string(m + 1) + ": " + shortest(k) +
-                       " cantilever points (segment length " + shortest(data.segment_length[i]) +
-                       " for an edge line of " + shortest(length) + " m); at most " +
+    throw ComputeError(span_label(data, i) + ", edge line " + std::to_string(m + 1) + ": " + shortest_text(k) +
+                       " cantilever points (segment length " + shortest_text(segment) +
+                       " for an edge line of " + shortest_text(length) + " m); at most " +
                        std::to_string(kCantileverPointCapacity) + " fit");
   return static_cast<int>(k);
 }
@@ -460,48 +363,48 @@ class DeckEdgeLine {
 // line, sampled over the span with 5 m to spare beyond the skewed pier lines.
 void cantilever_line(const GirderData& data, const Route& route, double step_len, double tan_alpha,
                      std::size_t i, const EdgeLine& edge, int point_count, DeckEdgeLine& deck_edge,
-                     LayoutResult& r) {
+                     EdgeLineLayout& layout) {
+  const SpanRow& row = data.spans[i];
   const double shift = divide(edge.edge_girder_offset, tan_alpha, "edge line shift along the route");
-  deck_edge.sample(route, step_len, data.span_start[i] - shift - 5, data.span_end[i] - shift + 5,
-                   edge.deck_edge_offset);
-  const DeckGirders g = deck_girders(r, edge.deck);
-  const Point s{(*g.start_x)[i][edge.column], (*g.start_y)[i][edge.column]};
-  const Point e{(*g.end_x)[i][edge.column], (*g.end_y)[i][edge.column]};
-  const double length = (*g.length)[i][edge.column];
+  deck_edge.sample(route, step_len, row.start - shift - 5, row.end - shift + 5, edge.deck_edge_offset);
+  const Point s = layout.line.start;
+  const Point e = layout.line.end;
+  const double length = layout.line.length;
   const double beta = alignment::azimuth(s, e);
   deck_edge.measure_along(s, beta);
   const auto count = static_cast<std::size_t>(point_count);
+  layout.cantilevers.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
-    const double dist = k + 1 == count ? length : static_cast<double>(k) * data.segment_length[i];
+    const double dist = k + 1 == count ? length : static_cast<double>(k) * row.segment_length;
     const Point p = xnd(s, e, dist);
     const ProbeLine square{polar_point(p, 20, beta - kPi / 2), polar_point(p, 20, beta + kPi / 2)};
     const std::optional<Point> hit = deck_edge.crossing(square, p);
     if (!hit)
       throw ComputeError(span_label(data, i) + ", edge line " + std::to_string(edge.m + 1) +
-                         ", cantilever point " + std::to_string(k + 1) + " at " + shortest(dist) +
+                         ", cantilever point " + std::to_string(k + 1) + " at " + shortest_text(dist) +
                          " m: its perpendicular crosses no chord of the sampled deck edge line (" +
                          std::to_string(deck_edge.size()) + " samples)");
-    r.cantilever_base_x[i][edge.m][k] = require_finite(p.x, "cantilever point");
-    r.cantilever_base_y[i][edge.m][k] = require_finite(p.y, "cantilever point");
-    r.cantilever_edge_x[i][edge.m][k] = require_finite(hit->x, "cantilever deck edge point");
-    r.cantilever_edge_y[i][edge.m][k] = require_finite(hit->y, "cantilever deck edge point");
-    r.cantilever_length[i][edge.m][k] = require_finite(pt_pt(p, *hit), "cantilever length");
+    CantileverPoint& point = layout.cantilevers[k];
+    point.base = finite_point(p, "cantilever point");
+    point.edge = finite_point(*hit, "cantilever deck edge point");
+    point.length = require_finite(pt_pt(p, *hit), "cantilever length");
   }
 }
 
 void cantilever_grid(const GirderData& data, const Route& route, double step_len, double alpha,
-                     const std::function<void(const std::string&)>& progress, LayoutResult& r) {
-  const auto spans = static_cast<std::size_t>(data.span_count);
-  // The point counts first: they size the grid before anything is measured.
+                     const LayoutProgressSink& progress, LayoutResult& r) {
+  const std::size_t spans = data.spans.size();
+  // The point counts first: they bound the grid before anything is measured.
   std::vector<int> counts(spans * 4, 0);
   int seg_max = 0;
   std::size_t widest = 0;  // the span with the most points on one line
   for (std::size_t i = 0; i < spans; ++i)
     for (Deck deck : kDecks) {
-      if (!on_deck(data, i, deck)) continue;
+      const std::optional<DeckSpanLayout>& layout = r.spans[i].deck(deck);
+      if (!layout) continue;
       for (std::size_t line = 0; line < 2; ++line) {
         const EdgeLine edge = edge_line(data, deck, line);
-        const int k = cantilever_point_count(data, i, edge.m, (*deck_girders(r, deck).length)[i][edge.column]);
+        const int k = cantilever_point_count(data, i, edge.m, layout->edge_lines[line].line.length);
         counts[i * 4 + edge.m] = k;
         if (k > seg_max) seg_max = k, widest = i;
       }
@@ -510,34 +413,32 @@ void cantilever_grid(const GirderData& data, const Route& route, double step_len
   if (cells > kCantileverGridCapacity)
     throw ComputeError(span_label(data, widest) + ": " + std::to_string(seg_max) +
                        " cantilever points on one edge line (segment length " +
-                       shortest(data.segment_length[widest]) + "); for " + std::to_string(spans) +
+                       shortest_text(data.spans[widest].segment_length) + "); for " + std::to_string(spans) +
                        " spans the cantilever grid would hold " + std::to_string(cells) + " points, at most " +
                        std::to_string(kCantileverGridCapacity) + " fit");
   r.cantilever_seg_max = seg_max;
-  const std::vector<std::vector<double>> empty_span(4, std::vector<double>(static_cast<std::size_t>(seg_max), 0.0));
-  for (CantileverGrid* grid : {&r.cantilever_length, &r.cantilever_base_x, &r.cantilever_base_y,
-                               &r.cantilever_edge_x, &r.cantilever_edge_y})
-    grid->assign(spans, empty_span);
 
   const double tan_alpha = std::tan(alpha);
   DeckEdgeLine deck_edge;
   for (std::size_t i = 0; i < spans; ++i) {
     for (Deck deck : kDecks) {
-      if (!on_deck(data, i, deck)) continue;
+      std::optional<DeckSpanLayout>& layout = r.spans[i].decks[deck_index(deck)];
+      if (!layout) continue;
       for (std::size_t line = 0; line < 2; ++line) {
         const EdgeLine edge = edge_line(data, deck, line);
-        cantilever_line(data, route, step_len, tan_alpha, i, edge, counts[i * 4 + edge.m], deck_edge, r);
+        cantilever_line(data, route, step_len, tan_alpha, i, edge, counts[i * 4 + edge.m], deck_edge,
+                        layout->edge_lines[line]);
       }
     }
-    report(progress, "  正在初始化 " + std::to_string(i + 1) + "/" + std::to_string(spans));
+    report(progress, {LayoutStage::span_done, static_cast<int>(i + 1), static_cast<int>(spans)});
   }
 }
 
 }  // namespace
 
 LayoutResult compute_layout(const GirderData& data, const Route& route, double step_len,
-                            const std::function<void(const std::string&)>& progress) {
-  report(progress, "  开始初始化");
+                            const LayoutProgressSink& progress) {
+  report(progress, {LayoutStage::started, 0, 0});
   check_data(data);
   LayoutResult r;
   r.layout_mode = data.layout_mode;
@@ -548,13 +449,13 @@ LayoutResult compute_layout(const GirderData& data, const Route& route, double s
   for (Deck deck : kDecks) pier_list(data, deck, r, origin[deck_index(deck)]);
   allocate(data, r);
 
-  const bool jx = data.layout_mode == "JX";
+  const bool jx = data.layout_mode == LayoutMode::jx;
   const double alpha = data.skew_angle * kPi / 180;
   const double sin_alpha = std::sin(alpha);
   if (sin_alpha == 0)
-    throw ComputeError("skew angle " + shortest(data.skew_angle) +
+    throw ComputeError("skew angle " + shortest_text(data.skew_angle) +
                        ": the pier lines run along the route (sine of the skew is 0)");
-  for (std::size_t i = 0; i < static_cast<std::size_t>(data.span_count); ++i) {
+  for (std::size_t i = 0; i < data.spans.size(); ++i) {
     if (jx) {
       jx_pier_line(data, route, alpha, sin_alpha, i, true, r);
       jx_pier_line(data, route, alpha, sin_alpha, i, false, r);
@@ -572,10 +473,9 @@ LayoutResult compute_layout(const GirderData& data, const Route& route, double s
   }
 
   cantilever_grid(data, route, step_len, alpha, progress, r);
-  r.girder_count_l = data.girder_count_l - 2;
-  r.girder_count_r = data.girder_count_r - 2;
+  for (Deck deck : kDecks) r.girder_count[deck_index(deck)] = data.deck(deck).girder_count();
   r.complete = true;
-  report(progress, "  初始化完毕");
+  report(progress, {LayoutStage::complete, 0, 0});
   return r;
 }
 

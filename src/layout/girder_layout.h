@@ -19,31 +19,34 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
 
 #include "alignment/alignment_model.h"
+#include "common/limits.h"
 #include "layout/layout_model.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::layout {
 
-// At most 500 pier lines per deck before the shared ones are merged (250 spans).
-inline constexpr int kPierCapacity = 500;
-// The cantilever point count is a 16-bit number.
-inline constexpr int kCantileverPointCapacity = 32767;
-// The cantilever grid holds span_count x 4 x cantilever_seg_max points: at
-// most this many (each of its five tables then takes 32 MB), so that one span
-// with a segment length of a millimetre cannot make every span of a long
-// bridge reserve tens of thousands of points.
-inline constexpr std::size_t kCantileverGridCapacity = std::size_t{1} << 22;
+// The capacities of the layout (common/limits.h gives their reasons).
+inline constexpr int kPierCapacity = limits::kPierLines;
+inline constexpr int kCantileverPointCapacity = limits::kCantileverPoints;
+inline constexpr std::size_t kCantileverGridCapacity = limits::kCantileverGridPoints;
 
-// The computation stage: pier lines, girder ends, lengths, angles, deck edge
-// crossings, cantilevers.  `data` counts each deck's girders with its two
-// edge lines (girder_count_l = n + 2); the result carries the real counts n
-// and nr.  `progress` (may be empty) receives "  开始初始化" first,
-// "  正在初始化 i/n" after span i of the cantilever grid, and "  初始化完毕"
-// once the result is complete.
+// The progress of one layout, as events: started, then one span_done after
+// span i of n has its cantilever points (span counts from 1), and complete
+// once the whole result is.  The user interface words them.
+enum class LayoutStage { started, span_done, complete };
+struct LayoutProgress {
+  LayoutStage stage = LayoutStage::started;
+  int span = 0;        // span_done: the span just finished, 1..span_count
+  int span_count = 0;  // span_done: the bridge's span count
+};
+using LayoutProgressSink = std::function<void(const LayoutProgress&)>;
+
+// compute_layout: the computation stage: pier lines, girder ends, lengths,
+// angles, deck edge crossings, cantilevers.  `progress` (may be empty)
+// receives the events above.
 LayoutResult compute_layout(const stationing::GirderData& data, const alignment::Route& route,
-                            double step_len, const std::function<void(const std::string&)>& progress);
+                            double step_len, const LayoutProgressSink& progress);
 
 }  // namespace kelvarn::layout

@@ -1,106 +1,140 @@
-// The girder layout of a bridge on its route: the route frame at every pier
-// or abutment line, the end points, lengths and skew angles of every girder
-// of every span, the pier lines of each deck with their crossings of the deck
-// edge lines, and the grid of edge-girder cantilever measurements.
+// The girder layout of a bridge on its route, as records.
 //
 // compute_layout (girder_layout.h) fills one LayoutResult afresh; the outputs
-// (tables, plan drawing) only read it.  The member names are the names the
-// outputs use, and they are kept as they stand (they become the keys of the
-// result's text form).
+// (tables, plan drawing, JSON result, the window's plan view) only read it.
 //
-// Index layout (every index 0-based; entries the computation never writes are
-// 0, and the arrays of the layout mode not in use stay 0 as well):
-//   span arrays     [i]          span_count entries, [0] = span 1
-//   girder tables   [i][j]       span_count rows of n + 2 columns for the left
-//                                deck (nr + 2 for the right): [0..n-1] are
-//                                girders 1..n, [n] and [n+1] the deck's two
-//                                edge-girder edge lines (line 1, line 2).  A
-//                                row of a span that does not belong to the
-//                                deck stays 0.
-//   pier lists      [k]          pier_count_l (pier_count_r) entries, [0] =
-//                                the first distinct pier line of the deck
-//   cantilever grid [i][m][k]    span_count x 4 x cantilever_seg_max; m = 0
-//                                left edge line 1, 1 left edge line 2, 2 right
-//                                edge line 1, 3 right edge line 2; [k] is the
-//                                point at (k) segment lengths from the edge
-//                                line's start, the last one its end point;
-//                                entries beyond the line's point count stay 0.
+//   LayoutResult
+//   ├─ spans[i]               SpanLayout, one per span row, [0] = span 1
+//   │  ├─ centre_start/end    route point and bearing at the two pier lines
+//   │  ├─ pier_dir_start/end  "JX": the 100 m arm of each skewed pier line
+//   │  ├─ px[deck]            "PX": the deck's reference chord and its angles
+//   │  │                      (both decks, whatever the span's decks)
+//   │  └─ decks[deck]         DeckSpanLayout, only for the decks the span
+//   │     │                   carries (std::nullopt for the other)
+//   │     ├─ girders[j]       GirderLayout, girder j + 1 of the deck
+//   │     └─ edge_lines[e]    EdgeLineLayout, edge-girder edge line e + 1:
+//   │        ├─ line          its ends, full length and angles as a girder's
+//   │        └─ cantilevers[k]  CantileverPoint at k segment lengths along
+//   │                         it (the last one its end point)
+//   ├─ decks[deck]            DeckPierLines of each deck
+//   │  ├─ pier_lines[k]       PierLineLayout, the distinct pier lines in
+//   │  │                      order of first appearance in the span rows
+//   │  ├─ pier_stations       their station range (square pier lines only)
+//   │  └─ edge_stations[e]    the stretch each deck edge line is drawn over
+//   └─ stations               the station range of the whole bridge
+//
+// [deck] is deck_index(Deck): 0 left, 1 right.  A quantity that the layout
+// mode does not compute (the "PX" angles of a girder, the "JX" reference
+// chords, the edge-line feet of square pier lines) stays 0.
 // Coordinates are plane metres (x north, y east), bearings radians, angles
 // for the tables degrees, stations continuous chainage.
+//
+// A new per-girder quantity (bearing points, elevations, setting-out points)
+// is a new field of GirderLayout; a new per-pier-line one of PierLineLayout.
 #pragma once
 
-#include <string>
+#include <array>
+#include <optional>
 #include <vector>
+
+#include "alignment/alignment_model.h"
+#include "common/deck.h"
+#include "common/limits.h"
 
 namespace kelvarn::layout {
 
-using SpanArray = std::vector<double>;
-using GirderTable = std::vector<std::vector<double>>;
-using CantileverGrid = std::vector<std::vector<std::vector<double>>>;
+using alignment::Point;
+using alignment::RoutePoint;
 
 // The start value of a station minimum and of a station maximum: a range
 // that no pier line has widened reads [999999999, -999999999].
-inline constexpr double kStationRangeStartMin = 999999999.0;
-inline constexpr double kStationRangeStartMax = -999999999.0;
+inline constexpr double kStationRangeStartMin = limits::kStationRangeStartMin;
+inline constexpr double kStationRangeStartMax = limits::kStationRangeStartMax;
+
+// A station range; [0, 0] where the layout never set it.
+struct StationRange {
+  double min = 0, max = 0;
+};
+
+// One girder (or edge-girder edge line) between its two pier lines: where it
+// meets them, its length (less the span's length deduction for a real
+// girder, the full length for an edge line) and, in "JX", its angles with
+// the first and the second pier line in degrees.
+struct GirderLayout {
+  Point start, end;
+  double length = 0;
+  double angle_start = 0, angle_end = 0;
+};
+
+// The overhang at one point of an edge-girder edge line: the point on the
+// edge line, where the perpendicular there meets the deck edge line, and the
+// distance between them.
+struct CantileverPoint {
+  Point base, edge;
+  double length = 0;
+};
+
+// An edge-girder edge line of a span's deck, laid out like a girder, with
+// its cantilever points.
+struct EdgeLineLayout {
+  GirderLayout line;
+  std::vector<CantileverPoint> cantilevers;
+};
+
+// One deck of one span.
+struct DeckSpanLayout {
+  std::vector<GirderLayout> girders;  // the deck's n real girders
+  std::array<EdgeLineLayout, 2> edge_lines;
+};
+
+// "PX": a deck's reference points on the two pier lines (the reference
+// chord) and the angles between the pier lines and the chord, degrees.
+struct PxReference {
+  Point start, end;
+  double angle_start = 0, angle_end = 0;
+};
+
+struct SpanLayout {
+  RoutePoint centre_start, centre_end;  // the route at the first and second pier line
+  Point pier_dir_start, pier_dir_end;   // "JX": a point 100 m along each skewed pier line
+  std::array<PxReference, 2> px;        // "PX" only
+  std::array<std::optional<DeckSpanLayout>, 2> decks;
+
+  const std::optional<DeckSpanLayout>& deck(Deck which) const { return decks[deck_index(which)]; }
+};
+
+// A distinct pier line of a deck: its station, route point, its crossings
+// with the deck edge lines 1 and 2 and, for a skewed pier line, the stations
+// of those crossings' feet on the route.
+struct PierLineLayout {
+  double station = 0;
+  Point centre;
+  std::array<Point, 2> edge;
+  std::array<double, 2> edge_foot_station{};
+};
+
+struct DeckPierLines {
+  std::vector<PierLineLayout> pier_lines;
+  StationRange pier_stations;               // square pier lines only
+  std::array<StationRange, 2> edge_stations;  // deck edge lines 1 and 2
+};
 
 struct LayoutResult {
-  std::string layout_mode;  // "JX": girders laid out per offset; else "PX", parallel to a reference chord
-  double step_len = 0;      // sampling step of the curved offset lines, metres
+  LayoutMode layout_mode = LayoutMode::jx;
+  double step_len = 0;  // sampling step of the curved offset lines, metres
   // The real girder counts n and nr of the two decks (without the edge lines).
-  int girder_count_l = 0;
-  int girder_count_r = 0;
+  std::array<int, 2> girder_count{};
 
-  // Span frame: route point and bearing at the first and second pier line.
-  SpanArray centre_x_start, centre_y_start, centre_bearing_start;
-  SpanArray centre_x_end, centre_y_end, centre_bearing_end;
-  // "JX": a point 100 m along each skewed pier line, the arm of the girder angles.
-  SpanArray pier_dir_x_start, pier_dir_y_start, pier_dir_x_end, pier_dir_y_end;
-  // "PX": the reference points of each deck on the two pier lines, and the
-  // angles between the pier lines and the reference chord, degrees.
-  SpanArray px_ref_start_x_l, px_ref_start_y_l, px_ref_end_x_l, px_ref_end_y_l;
-  SpanArray px_ref_start_x_r, px_ref_start_y_r, px_ref_end_x_r, px_ref_end_y_r;
-  SpanArray px_angle_start_l, px_angle_end_l, px_angle_start_r, px_angle_end_r;
-
-  // Girder geometry: where each girder (or edge line) meets the two pier
-  // lines, its length (less the span's deduction for real girders) and, in
-  // "JX", its angles with the two pier lines in degrees.
-  GirderTable girder_start_x_l, girder_start_y_l, girder_end_x_l, girder_end_y_l;
-  GirderTable girder_start_x_r, girder_start_y_r, girder_end_x_r, girder_end_y_r;
-  GirderTable girder_length_l, girder_length_r;
-  GirderTable girder_angle_start_l, girder_angle_end_l;
-  GirderTable girder_angle_start_r, girder_angle_end_r;
-
-  // The distinct pier lines of each deck, in order of first appearance in
-  // the span rows, with their route points and deck edge crossings; the foot
-  // stations only for skewed pier lines.
-  int pier_count_l = 0;
-  int pier_count_r = 0;
-  std::vector<double> pier_station_l, pier_centre_x_l, pier_centre_y_l;
-  std::vector<double> edge_point_x_l1, edge_point_y_l1, edge_point_x_l2, edge_point_y_l2;
-  std::vector<double> edge_foot_station_l1, edge_foot_station_l2;
-  std::vector<double> pier_station_r, pier_centre_x_r, pier_centre_y_r;
-  std::vector<double> edge_point_x_r1, edge_point_y_r1, edge_point_x_r2, edge_point_y_r2;
-  std::vector<double> edge_foot_station_r1, edge_foot_station_r2;
-
-  // Station ranges: the bridge, the pier lines of each deck (square pier
-  // lines only) and the stretch along which each deck edge line is drawn.
-  double station_min = 0, station_max = 0;
-  double pier_station_min_l = 0, pier_station_max_l = 0;
-  double pier_station_min_r = 0, pier_station_max_r = 0;
-  double edge_station_min_l1 = 0, edge_station_max_l1 = 0;
-  double edge_station_min_l2 = 0, edge_station_max_l2 = 0;
-  double edge_station_min_r1 = 0, edge_station_max_r1 = 0;
-  double edge_station_min_r2 = 0, edge_station_max_r2 = 0;
-
-  // Cantilever grid: the points along each edge-girder edge line, where the
-  // perpendicular there meets the deck edge line, and the overhang between.
+  std::vector<SpanLayout> spans;
+  std::array<DeckPierLines, 2> decks;
+  StationRange stations;  // of the bridge, from the span rows
   int cantilever_seg_max = 0;  // the largest point count over all spans and edge lines
-  CantileverGrid cantilever_length;
-  CantileverGrid cantilever_base_x, cantilever_base_y;
-  CantileverGrid cantilever_edge_x, cantilever_edge_y;
 
   // Set once the whole layout has been computed.
   bool complete = false;
+
+  const DeckPierLines& deck(Deck which) const { return decks[deck_index(which)]; }
+  int girders_of(Deck which) const { return girder_count[deck_index(which)]; }
 };
 
 }  // namespace kelvarn::layout

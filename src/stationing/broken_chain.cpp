@@ -9,15 +9,13 @@
 
 #include "stationing/broken_chain.h"
 
-#include <charconv>
+#include "common/number_text.h"
+
 #include <cmath>
 #include <string>
-#include <system_error>
 
 namespace kelvarn::stationing {
 namespace {
-
-constexpr const char* kStationTitle = "数据有误";
 
 bool is_chain_letter(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -42,27 +40,13 @@ void write_closing_entries(ChainTable& table, double route_end_station) {
   table.chain_back[end] = table.chain_ahead[end] = route_end_station;
 }
 
-Message refusal(std::string text, std::string detail) {
-  return Message{kStationTitle, std::move(text), Icon::none, std::move(detail)};
-}
-
-// The station lies where the numbering jumped forward over it.
-Message gap_message(const ChainTable& chains, int i, std::string_view zhstr) {
-  const std::string back = shortest_number(chains.chain_back[i]);
-  const std::string ahead = shortest_number(chains.chain_ahead[i]);
-  return refusal("桩号" + std::string(zhstr) + "不应存在" + back + "和" + ahead + "之间，请修改！",
-                 "station " + std::string(zhstr) + " does not exist: broken chain " + std::to_string(i) +
-                     " jumps forward from back station " + back + " to ahead station " + ahead);
-}
-
-// The station occurs twice where the numbering jumped back over it.
-Message overlap_message(const ChainTable& chains, int i, std::string_view zhstr) {
-  const std::string back = shortest_number(chains.chain_back[i]);
-  const std::string ahead = shortest_number(chains.chain_ahead[i]);
-  return refusal("程序不能判断桩号" + std::string(zhstr) + "所属的断链区间，需添加断链标识A、B、C...",
-                 "station " + std::string(zhstr) + " occurs twice: broken chain " + std::to_string(i) +
-                     " jumps back from back station " + back + " to ahead station " + ahead +
-                     "; a chain letter must name its segment");
+// The station lies where the numbering jumped forward over it, or where it
+// jumped back over it and the station occurs twice.
+void refuse(StationCheck& check, Problem problem, const ChainTable& chains, int i, std::string_view zhstr) {
+  check.station_ok = false;
+  check.problem = problem;
+  check.args = {std::string(zhstr), std::to_string(i), shortest_general_text(chains.chain_back[i]),
+                shortest_general_text(chains.chain_ahead[i])};
 }
 
 // The running station value over the chains the chainage passes (the loop of
@@ -91,11 +75,11 @@ SegmentValue segment_value(const ChainTable& chains, double sjzh) {
 // the digits give its magnitude: -12.345 m reads K-0+012.345, -1200 m reads
 // K-1+200.000; a value that rounds to zero has no sign.
 std::string kilometre_text(double station_value) {
-  char digits[400];  // the fixed form of the largest double holds 309 digits
-  const auto [end, error] =
-      std::to_chars(digits, digits + sizeof digits, std::fabs(station_value), std::chars_format::fixed, 3);
-  if (error != std::errc()) throw ComputeError("station value cannot be written: " + shortest_number(station_value));
-  std::string whole(digits, end - 4);  // the whole metres, without ".ddd"
+  const std::string digits = fixed_text(std::fabs(station_value), 3);
+  if (digits.size() < 4 || digits[digits.size() - 4] != '.')
+    throw ComputeError("station value cannot be written: " + shortest_general_text(station_value));
+  const char* end = digits.data() + digits.size();
+  std::string whole(digits.data(), end - 4);  // the whole metres, without ".ddd"
   const std::string decimals(end - 3, end);
   if (whole.size() < 4) whole.insert(0, 4 - whole.size(), '0');
   const std::string kilometres = whole.substr(0, whole.size() - 3);
@@ -148,16 +132,14 @@ StationCheck zh_dlstr(const ChainTable& chains, std::string_view zhstr) {
   const int n = chains.chain_count;
   for (int i = 1; i <= n; ++i) {
     if (chains.chain_back[i] < x && x < chains.chain_ahead[i]) {
-      check.station_ok = false;
-      check.message = gap_message(chains, i, zhstr);
+      refuse(check, Problem::station_in_gap, chains, i, zhstr);
       return check;
     }
   }
   for (int i = 1; i <= n; ++i) {
     const bool overlap = chains.chain_back[i] > chains.chain_ahead[i];
     if (overlap && chains.chain_ahead[i] <= x && x <= chains.chain_back[i]) {
-      check.station_ok = false;
-      check.message = overlap_message(chains, i, zhstr);
+      refuse(check, Problem::station_in_overlap, chains, i, zhstr);
       return check;
     }
   }
@@ -194,13 +176,6 @@ std::string zx_station_text(const ChainTable& chains, double chainage) {
   const int c = 1 + segment.chains_passed;
   const char letter = c <= 25 ? static_cast<char>(64 + c) : 'Z';
   return letter + number;
-}
-
-std::string shortest_number(double value) {
-  char digits[32];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general);
-  if (error != std::errc()) return "?";
-  return std::string(digits, end);
 }
 
 }  // namespace kelvarn::stationing

@@ -13,15 +13,18 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "common/failure.h"
+#include "common/limits.h"
 #include "common/text_input.h"
 
 namespace kelvarn::stationing {
 
 // Chains 1..chain_count; entries 0 and chain_count + 1 are the closing
 // entries (0, and the route's end chainage, each with no jump).
-inline constexpr int kChainCapacity = 19;
-inline constexpr int kChainTableSize = 21;
+inline constexpr int kChainCapacity = limits::kChains;
+inline constexpr int kChainTableSize = limits::kChainTableSize;
 
 struct ChainTable {
   int chain_count = 0;
@@ -38,12 +41,14 @@ ChainTable read_broken_chains(const TextFile& file, double route_end_station);
 // line read without a chain file).
 ChainTable no_broken_chains(double route_end_station);
 
-// The outcome of zh_dlstr: station_ok, the lettered text, and the message
-// that was shown when the station was refused.
+// The outcome of zh_dlstr: station_ok, the lettered text, and why the
+// station was refused: Problem::station_in_gap or station_in_overlap with
+// the values {station text, chain number, back station, ahead station}.
 struct StationCheck {
   bool station_ok = true;
   std::string zhdlstr;
-  Message message;  // title "数据有误", no icon, when !station_ok
+  Problem problem = Problem::none;
+  std::vector<std::string> args;
 };
 
 // zh_dlstr: the station text with its chain letter added, after checking
@@ -62,9 +67,5 @@ double sj_dl_chg(const ChainTable& chains, double sjzh);
 // zx_station_text: the display text of a continuous chainage, such as
 // CK15+500.000 (no letter when there are no chains).
 std::string zx_station_text(const ChainTable& chains, double chainage);
-
-// The shortest general decimal form of a number (12850, 15320.5), as the
-// messages write it.
-std::string shortest_number(double value);
 
 }  // namespace kelvarn::stationing

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "common/failure.h"
+#include "common/number_text.h"
 
 namespace kelvarn::stationing {
 namespace {
@@ -28,20 +29,12 @@ std::string line_detail(const TextFile& file, int line, const std::string& what)
   return file.path + ", line " + std::to_string(line) + ": " + what;
 }
 
-// --- The messages of the checks --------------------------------------------
+// --- The checks ---------------------------------------------------------------
 
-[[noreturn]] void refuse(const TextFile& file, int line, std::string text, const std::string& what) {
-  throw CheckFailed(Message{kErrorTitle, std::move(text), Icon::critical, line_detail(file, line, what)});
-}
-
-std::string head_line_message(int line) { return "梁长资料第" + std::to_string(line) + "行数据有误！"; }
-
-std::string field_count_message(int line) {
-  return "梁长资料第 " + std::to_string(line) + " 行数据有误，数据过多或过少！";
-}
-
-std::string side_flag_message(int line) {
-  return "梁长资料第 " + std::to_string(line) + " 行数据中左右标识标识有误！";
+// A check of the file that failed: the problem, its line and field, the values.
+[[noreturn]] void refuse(const TextFile& file, int line, Problem problem, const char* field,
+                         std::vector<std::string> args = {}) {
+  throw CheckFailed(problem, Where{file.path, line, field}, std::move(args));
 }
 
 std::string count_of(std::size_t count, const char* thing) {
@@ -69,19 +62,16 @@ void read_layout_line(const TextFile& file, GirderData& data) {
   const std::string& text = head_line(file, 1, "layout line");
   const std::size_t count = count_fields(text);
   if (count != 1 && count != 3)
-    refuse(file, 1, head_line_message(1),
-           count_of(count, "number") +
-               "; the layout line holds the skew angle alone (mode JX) or the skew angle and "
-               "the reference-line offsets of the left and right deck (mode PX)");
+    refuse(file, 1, Problem::girder_layout_line_count, "layout line", {std::to_string(count)});
   const std::vector<std::string> fields = split_fields(text);
   data.skew_angle = strict_field(file, 1, fields[0], "skew angle");
   if (fields.size() == 1) {
-    data.layout_mode = "JX";
+    data.layout_mode = LayoutMode::jx;
     return;
   }
-  data.layout_mode = "PX";
-  data.px_ref_offset_l = strict_field(file, 1, fields[1], "left reference-line offset");
-  data.px_ref_offset_r = strict_field(file, 1, fields[2], "right reference-line offset");
+  data.layout_mode = LayoutMode::px;
+  data.deck(Deck::left).px_ref_offset = strict_field(file, 1, fields[1], "left reference-line offset");
+  data.deck(Deck::right).px_ref_offset = strict_field(file, 1, fields[2], "right reference-line offset");
 }
 
 // --- Lines 2 and 3: the girders of a deck --------------------------------------
@@ -127,8 +117,7 @@ GirderToken read_token(const TextFile& file, int line, const std::string& token)
   const GirderToken parsed{lenient_number(std::string_view(token).substr(0, star)),
                            lenient_number(std::string_view(token).substr(star + 1))};
   if (parsed.repeat_count < 0 || std::floor(parsed.repeat_count) != parsed.repeat_count)
-    refuse(file, line, head_line_message(line),
-           "repeat count of '" + token + "' is not a whole number of girders (0 or more)");
+    refuse(file, line, Problem::girder_repeat_count, "repeat count", {token});
   return parsed;
 }
 
@@ -153,7 +142,7 @@ void require_deck_room(const TextFile& file, int line, const char* deck,
                        const std::vector<GirderToken>& tokens) {
   double steps = 0;
   for (const GirderToken& token : tokens) steps += token.repeat_count;
-  const std::string count = shortest_number(steps);
+  const std::string count = shortest_general_text(steps);
   if (steps > kGirderEntryCapacity)
     throw ComputeError(line_detail(file, line, "the " + std::string(deck) + " expands to " + count +
                                                    " girder steps; a deck holds at most " +
@@ -185,13 +174,10 @@ std::vector<double> girder_offsets(const std::vector<double>& steps, const char*
 
 // --- Lines 4 and 5: edge-girder and deck edge lines ------------------------------
 
-std::array<double, 4> read_edge_line(const TextFile& file, int line, const char* what) {
+std::array<double, 4> read_edge_line(const TextFile& file, int line, const char* what, Problem miscount) {
   const std::string& text = head_line(file, line, what);
   const std::size_t count = count_fields(text);
-  if (count != 4)
-    refuse(file, line, head_line_message(line),
-           count_of(count, "number") + "; the " + what +
-               " line holds four offsets: left deck 1 and 2, right deck 1 and 2");
+  if (count != 4) refuse(file, line, miscount, what, {std::to_string(count)});
   const std::vector<std::string> fields = split_fields(text);
   const std::string offset = std::string(what) + " offset";
   std::array<double, 4> offsets{};
@@ -199,41 +185,28 @@ std::array<double, 4> read_edge_line(const TextFile& file, int line, const char*
   return offsets;
 }
 
-// The edge-girder edge lines are laid out as two more girders of each deck.
-void read_edge_girder_line(const TextFile& file, GirderData& data) {
-  const auto [l1, l2, r1, r2] = read_edge_line(file, 4, "edge-girder edge line");
-  data.edge_girder_offset_l1 = l1;
-  data.edge_girder_offset_l2 = l2;
-  data.edge_girder_offset_r1 = r1;
-  data.edge_girder_offset_r2 = r2;
-  data.girder_offset_l.insert(data.girder_offset_l.end(), {l1, l2});
-  data.girder_offset_r.insert(data.girder_offset_r.end(), {r1, r2});
-  data.girder_count_l += 2;
-  data.girder_count_r += 2;
-}
-
-void read_deck_edge_line(const TextFile& file, GirderData& data) {
-  const auto [l1, l2, r1, r2] = read_edge_line(file, 5, "deck edge line");
-  data.deck_edge_offset_l1 = l1;
-  data.deck_edge_offset_l2 = l2;
-  data.deck_edge_offset_r1 = r1;
-  data.deck_edge_offset_r2 = r2;
+// The edge-girder edge lines (line 4) and the deck edge lines (line 5): left
+// deck 1 and 2, right deck 1 and 2.
+void read_edge_lines(const TextFile& file, GirderData& data) {
+  const auto [gl1, gl2, gr1, gr2] =
+      read_edge_line(file, 4, "edge-girder edge line", Problem::girder_edge_girder_line_count);
+  data.deck(Deck::left).edge_girder_offset = {gl1, gl2};
+  data.deck(Deck::right).edge_girder_offset = {gr1, gr2};
+  const auto [dl1, dl2, dr1, dr2] = read_edge_line(file, 5, "deck edge line", Problem::girder_deck_edge_line_count);
+  data.deck(Deck::left).deck_edge_offset = {dl1, dl2};
+  data.deck(Deck::right).deck_edge_offset = {dr1, dr2};
 }
 
 // --- Span rows ------------------------------------------------------------------
 
 // A station text as continuous chainage.  A station that zh_dlstr refuses (in
 // a gap, or in an overlap without its chain letter) ends the reading with the
-// message zh_dlstr gave.
+// problem zh_dlstr found, at this line and field.
 double span_station(const TextFile& file, int line, const ChainTable& chains, const std::string& text,
                     const char* which) {
   const StationCheck check = zh_dlstr(chains, text);
-  if (!check.station_ok) {
-    Message message = check.message;
-    if (message.detail.empty())
-      message.detail = line_detail(file, line, std::string(which) + " station " + text);
-    throw CheckFailed(std::move(message));
-  }
+  if (!check.station_ok)
+    throw CheckFailed(check.problem, Where{file.path, line, std::string(which) + " station"}, check.args);
   try {
     return require_finite(zx_parse_station(chains, check.zhdlstr), which);
   } catch (const ComputeError& error) {
@@ -244,73 +217,68 @@ double span_station(const TextFile& file, int line, const ChainTable& chains, co
 
 // The deck of a span: Z left, Y right, ZY both; L, R and LR are the same in
 // Latin letters, in either case.
-std::string side_flag_of(const TextFile& file, int line, const std::string& field) {
+DeckSide side_of(const TextFile& file, int line, const std::string& field) {
   std::string flag = field;
   for (char& c : flag)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (flag == "LR") flag = "ZY";
   if (flag == "L") flag = "Z";
   if (flag == "R") flag = "Y";
-  if (flag != "ZY" && flag != "Z" && flag != "Y")
-    refuse(file, line, side_flag_message(line),
-           "deck '" + field + "' is none of Z (L) left, Y (R) right, ZY (LR) both");
-  return flag;
+  if (flag == "ZY") return DeckSide::both;
+  if (flag == "Z") return DeckSide::left;
+  if (flag == "Y") return DeckSide::right;
+  refuse(file, line, Problem::girder_deck_letters, "deck", {field});
 }
 
 // The fields are counted before they are split: a row of millions of them is
 // refused without building them.
 void read_span_row(const TextFile& file, int line, const std::string& text, const ChainTable& chains,
-                   std::string_view text10, GirderData& data) {
+                   std::string_view default_segment_text, GirderData& data) {
   const std::size_t count = count_fields(text);
-  if (count < 3 || count > 6)
-    refuse(file, line, field_count_message(line),
-           count_of(count, "field") +
-               "; a span row holds 3 to 6: name, start station, end station, "
-               "[length deduction, [segment length, [deck Z, Y or ZY]]]");
+  if (count < 3 || count > 6) refuse(file, line, Problem::girder_span_field_count, "span row", {std::to_string(count)});
   const std::vector<std::string> fields = split_fields(text);
-  data.span_name.push_back(fields[0]);
-  data.span_start_text.push_back(fields[1]);
-  data.span_start.push_back(span_station(file, line, chains, fields[1], "start"));
-  data.span_end_text.push_back(fields[2]);
-  data.span_end.push_back(span_station(file, line, chains, fields[2], "end"));
-  data.length_deduction.push_back(fields.size() >= 4 ? lenient_number(fields[3]) : 0.0);
-  // lenient_number passes over the leading blanks of the box's text itself.
-  data.segment_length.push_back(lenient_number(fields.size() >= 5 ? std::string_view(fields[4]) : text10));
-  data.side_flag.push_back(fields.size() == 6 ? side_flag_of(file, line, fields[5]) : "ZY");
-  ++data.span_count;
+  SpanRow row;
+  row.name = fields[0];
+  row.start_text = fields[1];
+  row.start = span_station(file, line, chains, fields[1], "start");
+  row.end_text = fields[2];
+  row.end = span_station(file, line, chains, fields[2], "end");
+  row.length_deduction = fields.size() >= 4 ? lenient_number(fields[3]) : 0.0;
+  // lenient_number passes over the leading blanks of the setting's text itself.
+  row.segment_length = lenient_number(fields.size() >= 5 ? std::string_view(fields[4]) : default_segment_text);
+  row.side = fields.size() == 6 ? side_of(file, line, fields[5]) : DeckSide::both;
+  data.spans.push_back(std::move(row));
 }
 
 // Span row i is line i + 5; the rows end at the end of the file or at the
 // first empty line, and whatever follows that is not read.  A bridge needs at
 // least one span.
-void read_span_rows(const TextFile& file, const ChainTable& chains, std::string_view text10,
+void read_span_rows(const TextFile& file, const ChainTable& chains, std::string_view default_segment_text,
                     GirderData& data) {
   constexpr int kFirstRowLine = 6;
   for (int line = kFirstRowLine; line <= static_cast<int>(file.lines.size()); ++line) {
     const std::string& text = file.lines[static_cast<std::size_t>(line - 1)];
     if (count_fields(text) == 0) break;
-    if (data.span_count == kSpanCapacity)
+    if (data.span_count() == kSpanCapacity)
       throw ComputeError(line_detail(file, line, "more than " + std::to_string(kSpanCapacity) + " spans"));
-    read_span_row(file, line, text, chains, text10, data);
+    read_span_row(file, line, text, chains, default_segment_text, data);
   }
-  if (data.span_count == 0)
-    refuse(file, kFirstRowLine, field_count_message(kFirstRowLine), "no span row after line 5");
+  if (data.spans.empty()) refuse(file, kFirstRowLine, Problem::girder_no_span_rows, "span row");
 }
 
 }  // namespace
 
-GirderData read_girder_data(const TextFile& file, const ChainTable& chains, std::string_view text10) {
+GirderData read_girder_data(const TextFile& file, const ChainTable& chains, std::string_view default_segment_text) {
   GirderData data;
   read_layout_line(file, data);
-  data.girder_spacing_l = read_girder_steps(file, 2, "left deck girder line");
-  data.girder_spacing_r = read_girder_steps(file, 3, "right deck girder line");
-  data.girder_offset_l = girder_offsets(data.girder_spacing_l, "offset of a left deck girder");
-  data.girder_offset_r = girder_offsets(data.girder_spacing_r, "offset of a right deck girder");
-  data.girder_count_l = static_cast<int>(data.girder_spacing_l.size());
-  data.girder_count_r = static_cast<int>(data.girder_spacing_r.size());
-  read_edge_girder_line(file, data);
-  read_deck_edge_line(file, data);
-  read_span_rows(file, chains, text10, data);
+  DeckLines& left = data.deck(Deck::left);
+  DeckLines& right = data.deck(Deck::right);
+  left.girder_spacing = read_girder_steps(file, 2, "left deck girder line");
+  right.girder_spacing = read_girder_steps(file, 3, "right deck girder line");
+  left.girder_offset = girder_offsets(left.girder_spacing, "offset of a left deck girder");
+  right.girder_offset = girder_offsets(right.girder_spacing, "offset of a right deck girder");
+  read_edge_lines(file, data);
+  read_span_rows(file, chains, default_segment_text, data);
   return data;
 }
 

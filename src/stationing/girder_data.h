@@ -15,72 +15,83 @@
 //   6 ...  span rows: name, start station, end station, [length deduction,
 //          [cantilever segment length, [deck: Z left, Y right, ZY both]]],
 //          up to the end of the file or the first empty line.
-// Offsets are signed, positive to the left of increasing station.  Stations
+// Offsets are signed, positive to the left of increasing station.  The
+// layout mode and the deck letters are read once here, into LayoutMode and
+// DeckSide; nothing after the reader compares their words.  Stations
 // may carry a chain letter and become continuous chainage here.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/deck.h"
+#include "common/limits.h"
 #include "common/text_input.h"
 #include "stationing/broken_chain.h"
 
 namespace kelvarn::stationing {
 
-// A deck line holds at most 50 tokens and expands to at most 50 steps; with
-// the two edge lines added a deck carries at most 50 girders, so at most 48
-// real ones.
-inline constexpr int kGirderTokenCapacity = 50;
-inline constexpr int kGirderEntryCapacity = 50;
-inline constexpr int kGirderCapacity = 48;
-// The span count is a 16-bit number.
-inline constexpr int kSpanCapacity = 32767;
+// The capacities of the file (common/limits.h gives their reasons).
+inline constexpr int kGirderTokenCapacity = limits::kDeckLineTokens;
+inline constexpr int kGirderEntryCapacity = limits::kDeckLineEntries;
+inline constexpr int kGirderCapacity = limits::kGirdersPerDeck;
+inline constexpr int kSpanCapacity = limits::kSpans;
 
-struct GirderData {
-  std::string layout_mode;  // "JX" or "PX"
-  double skew_angle = 0;    // degrees between the pier lines and the route; 90 is square
-  double px_ref_offset_l = 0, px_ref_offset_r = 0;  // "PX" only; 0 in "JX"
-
-  // girder_spacing_l[k] is the step from girder k to girder k + 1 (girder 0
-  // being the design line), so girder_spacing_l[0] is the offset of girder 1;
+// What the file says about one deck.
+struct DeckLines {
+  // girder_spacing[k] is the step from girder k to girder k + 1 (girder 0
+  // being the design line), so girder_spacing[0] is the offset of girder 1;
   // n entries for n girders.
-  std::vector<double> girder_spacing_l;
-  // girder_offset_l[0] = 0, [j] the offset of girder j for j = 1..n, [n + 1]
-  // and [n + 2] the two edge-girder edge lines, laid out like two more girders.
-  std::vector<double> girder_offset_l;
-  int girder_count_l = 0;  // n + 2: the girders with the two edge lines
-  std::vector<double> girder_spacing_r;
-  std::vector<double> girder_offset_r;
-  int girder_count_r = 0;
+  std::vector<double> girder_spacing;
+  // girder_offset[0] = 0 (the design line), [j] the offset of girder j for
+  // j = 1..n: n + 1 entries.
+  std::vector<double> girder_offset;
+  double px_ref_offset = 0;                     // "PX" only; 0 in "JX"
+  std::array<double, 2> edge_girder_offset{};  // the edge-girder edge lines 1 and 2 (line 4)
+  std::array<double, 2> deck_edge_offset{};    // the deck edge lines 1 and 2 (line 5)
 
-  double edge_girder_offset_l1 = 0, edge_girder_offset_l2 = 0;
-  double edge_girder_offset_r1 = 0, edge_girder_offset_r2 = 0;
-  double deck_edge_offset_l1 = 0, deck_edge_offset_l2 = 0;
-  double deck_edge_offset_r1 = 0, deck_edge_offset_r2 = 0;
-
-  // The span rows, parallel arrays of span_count entries: index 0 is span 1.
-  int span_count = 0;
-  std::vector<std::string> span_name;        // the label, as written
-  std::vector<std::string> span_start_text;  // the station texts as written
-  std::vector<std::string> span_end_text;
-  std::vector<double> span_start;  // continuous chainage of the two pier lines
-  std::vector<double> span_end;
-  std::vector<double> length_deduction;  // taken off the span's girder lengths
-  std::vector<double> segment_length;    // of the cantilever segments
-  std::vector<std::string> side_flag;    // "Z" left deck, "Y" right deck, "ZY" both
+  // The real girder count n (the edge lines are not girders).
+  int girder_count() const { return static_cast<int>(girder_spacing.size()); }
 };
 
-// Reads a girder data file.  `text10` is the current text of the setting box
-// for the default cantilever segment length, read leniently for every span row
-// that gives none.  Every station passes through zh_dlstr and
-// zx_parse_station with the chain table.
+// One span row: its label, the stations of its two pier or abutment lines,
+// and what it says about its girders.
+struct SpanRow {
+  std::string name;        // the label, as written
+  std::string start_text;  // the station texts as written
+  std::string end_text;
+  double start = 0;  // continuous chainage of the two pier lines
+  double end = 0;
+  double length_deduction = 0;  // taken off the span's girder lengths
+  double segment_length = 0;    // of the cantilever segments
+  DeckSide side = DeckSide::both;
+};
+
+struct GirderData {
+  LayoutMode layout_mode = LayoutMode::jx;
+  double skew_angle = 0;  // degrees between the pier lines and the route; 90 is square
+  std::array<DeckLines, 2> decks;  // [deck_index(Deck::left)], [deck_index(Deck::right)]
+  std::vector<SpanRow> spans;      // [0] is span 1
+
+  const DeckLines& deck(Deck which) const { return decks[deck_index(which)]; }
+  DeckLines& deck(Deck which) { return decks[deck_index(which)]; }
+  int span_count() const { return static_cast<int>(spans.size()); }
+};
+
+// read_girder_data: reads a girder data file.  `default_segment_text` is the
+// current text of the setting for the default cantilever segment length
+// ("分段长默认值", --segment), read leniently for every span row that gives
+// none.  Every station passes through zh_dlstr and zx_parse_station with the
+// chain table.
 //
-// A check of the file throws CheckFailed with the message the program shows
-// for it ("梁长资料第4行数据有误！", the station messages of zh_dlstr, ...);
+// A check of the file throws CheckFailed with its Problem (the layout line,
+// the field count of a span row, the deck letters, a station in a gap or an
+// overlap, ...), for which the program shows the message of that check;
 // anything else that cannot be read (a non-number on lines 1, 4 or 5, a deck
 // beyond its capacity, a missing line) throws InputError or ComputeError, for
 // which the caller shows its data-format message.
-GirderData read_girder_data(const TextFile& file, const ChainTable& chains, std::string_view text10);
+GirderData read_girder_data(const TextFile& file, const ChainTable& chains, std::string_view default_segment_text);
 
 }  // namespace kelvarn::stationing

@@ -1,35 +1,34 @@
 #include "output/cad/plan_drawing.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "common/limits.h"
+#include "common/number_text.h"
 #include "layout/plane_geometry.h"
 
 namespace kelvarn::cad {
 
 namespace {
 
-using layout::CantileverGrid;
-using layout::GirderTable;
+using layout::DeckSpanLayout;
+using layout::EdgeLineLayout;
+using layout::GirderLayout;
 using layout::LayoutResult;
+using layout::SpanLayout;
 using stationing::GirderData;
 
 // The vertex array of one curve has 2n + 4 entries, its last index 2n + 3 a
 // 16-bit number.
-constexpr double kMaxCurveSteps = 16382;
+constexpr double kMaxCurveSteps = limits::kCurveSteps;
 constexpr double kInt16Min = -32768, kInt16Max = 32767;
 constexpr double kInt32Max = 2147483647.0;
 
-std::string number(double value) {
-  std::array<char, 32> buffer{};
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return error == std::errc{} ? std::string(buffer.data(), end) : std::string("?");
-}
+std::string number(double value) { return shortest_text(value); }
 
 // A value taken as a 16-bit integer, nearest and halves to even.
 double int16(double value, const std::string& what) {
@@ -61,72 +60,18 @@ int entity_color(double setting, const char* name) {
   }
 }
 
-std::string index_text(std::initializer_list<std::size_t> indices) {
-  std::string text;
-  for (const std::size_t k : indices) text += "[" + std::to_string(k) + "]";
-  return text;
-}
-
-[[noreturn]] void missing(const char* name, std::initializer_list<std::size_t> indices) {
-  throw ComputeError(std::string("the layout result holds no ") + name + index_text(indices));
-}
-
-double entry(const std::vector<double>& values, std::size_t k, const char* name) {
-  if (k >= values.size()) missing(name, {k});
-  return values[k];
-}
-
-double entry(const GirderTable& table, std::size_t i, std::size_t j, const char* name) {
-  if (i >= table.size() || j >= table[i].size()) missing(name, {i, j});
-  return table[i][j];
-}
-
-double entry(const CantileverGrid& grid, std::size_t i, std::size_t m, std::size_t k, const char* name) {
-  if (i >= grid.size() || m >= grid[i].size() || k >= grid[i][m].size()) missing(name, {i, m, k});
-  return grid[i][m][k];
-}
-
-std::size_t count(int value, const char* name) {
-  if (value < 0) throw ComputeError(std::string("negative count ") + name);
-  return static_cast<std::size_t>(value);
-}
-
 // A plane point (X north, Y east) at its world point (Y, X, 0).
 WorldPoint world(double x, double y) {
   return {require_finite(y, "plane Y of a drawn point"), require_finite(x, "plane X of a drawn point"), 0};
 }
+WorldPoint world(alignment::Point p) { return world(p.x, p.y); }
 
 // "L1", "L2", ... on the left deck, "R1", ... on the right.
-std::string girder_label(char deck, std::size_t j) {
-  std::string label(1, deck);
+std::string girder_label(Deck deck, std::size_t j) {
+  std::string label(1, deck == Deck::left ? 'L' : 'R');
   label += std::to_string(j + 1);
   return label;
 }
-
-// A list of plane points as two parallel arrays, and its name in the result.
-struct PointList {
-  const std::vector<double>& x;
-  const std::vector<double>& y;
-  const char* name;
-};
-
-WorldPoint point_at(const PointList& list, std::size_t k) {
-  if (k >= list.x.size() || k >= list.y.size()) missing(list.name, {k});
-  return world(list.x[k], list.y[k]);
-}
-
-bool on_left_deck(const std::string& flag) { return flag == "Z" || flag == "ZY"; }
-bool on_right_deck(const std::string& flag) { return flag == "ZY" || flag == "Y"; }
-
-// The end-point tables of one deck's girders and edge lines.
-struct DeckTables {
-  const GirderTable& start_x;
-  const GirderTable& start_y;
-  const GirderTable& end_x;
-  const GirderTable& end_y;
-  const GirderTable& length;
-  const char* names[5];
-};
 
 class PlanBuilder {
  public:
@@ -136,13 +81,13 @@ class PlanBuilder {
 
   Drawing build() {
     coordinate_systems();
-    drawing_.entities.emplace_back(
-        drawsjx(route_, result_.station_min, result_.station_max, 0, settings_.step_len, settings_.design_line_color));
+    drawing_.entities.emplace_back(drawsjx(route_, result_.stations.min, result_.stations.max, 0, settings_.step_len,
+                                           settings_.design_line_color));
     deck_edge_lines();
     pier_lines();
     girder_lines();
     if (settings_.cantilever_lines) cantilever_lines();
-    if (girders_.layout_mode == "PX") reference_lines();
+    if (girders_.layout_mode == LayoutMode::px) reference_lines();
     if (settings_.labels) labels();
     return std::move(drawing_);
   }
@@ -154,39 +99,24 @@ class PlanBuilder {
   const PlanSettings& settings_;
   Drawing drawing_;
 
-  const DeckTables left_{
-      result_.girder_start_x_l,
-      result_.girder_start_y_l,
-      result_.girder_end_x_l,
-      result_.girder_end_y_l,
-      result_.girder_length_l,
-      {"girder_start_x_l", "girder_start_y_l", "girder_end_x_l", "girder_end_y_l", "girder_length_l"}};
-  const DeckTables right_{
-      result_.girder_start_x_r,
-      result_.girder_start_y_r,
-      result_.girder_end_x_r,
-      result_.girder_end_y_r,
-      result_.girder_length_r,
-      {"girder_start_x_r", "girder_start_y_r", "girder_end_x_r", "girder_end_y_r", "girder_length_r"}};
-
   // Each entity takes its colour from its setting as it is drawn, so a
   // setting that no entity uses is never looked at.
   int reference_color() const {
-    return entity_color(settings_.reference_line_color, "the reference line colour (Text2)");
+    return entity_color(settings_.reference_line_color, "the reference line colour (--colors 2nd value)");
   }
-  int label_color() const { return entity_color(settings_.label_color, "the label colour (Text4)"); }
-  int pier_color() const { return entity_color(settings_.pier_line_color, "the pier line colour (Text5)"); }
-  int girder_color() const { return entity_color(settings_.girder_color, "the girder colour (Text6)"); }
+  int label_color() const { return entity_color(settings_.label_color, "the label colour (--colors 4th value)"); }
+  int pier_color() const {
+    return entity_color(settings_.pier_line_color, "the pier line colour (--colors 5th value)");
+  }
+  int girder_color() const { return entity_color(settings_.girder_color, "the girder colour (--colors 6th value)"); }
   int cantilever_color() const {
-    return entity_color(settings_.cantilever_color, "the cantilever line colour (Text7)");
+    return entity_color(settings_.cantilever_color, "the cantilever line colour (--colors 7th value)");
   }
 
-  std::size_t span_count() const { return count(girders_.span_count, "span_count"); }
-
-  const std::string& side_flag(std::size_t i) const {
-    if (i >= girders_.side_flag.size())
-      throw ComputeError("the girder data holds no side_flag[" + std::to_string(i) + "]");
-    return girders_.side_flag[i];
+  // The layout of span i, which must be there for every span row.
+  const SpanLayout& span(std::size_t i) const {
+    if (i >= result_.spans.size()) throw ComputeError("the layout result holds no span " + std::to_string(i + 1));
+    return result_.spans[i];
   }
 
   void line(WorldPoint from, WorldPoint to, int color) { drawing_.entities.emplace_back(Line{from, to, color}); }
@@ -205,131 +135,97 @@ class PlanBuilder {
   // square piers both lines of a deck share the deck's pier station range,
   // and the inner lines l2 and r1 take the label colour.
   void deck_edge_lines() {
-    const GirderData& g = girders_;
-    const LayoutResult& r = result_;
     const PlanSettings& s = settings_;
-    if (g.skew_angle == 90) {
-      if (r.pier_count_l != 0) {
-        curve(r.pier_station_min_l, r.pier_station_max_l, g.deck_edge_offset_l1, s.deck_edge_color);
-        curve(r.pier_station_min_l, r.pier_station_max_l, g.deck_edge_offset_l2, s.label_color);
+    for (Deck deck : kDecks) {
+      const layout::DeckPierLines& piers = result_.deck(deck);
+      if (piers.pier_lines.empty()) continue;
+      const std::array<double, 2>& offset = girders_.deck(deck).deck_edge_offset;
+      for (std::size_t e = 0; e < 2; ++e) {
+        if (girders_.skew_angle == 90) {
+          const bool inner = (deck == Deck::left) == (e == 1);
+          curve(piers.pier_stations.min, piers.pier_stations.max, offset[e], inner ? s.label_color : s.deck_edge_color);
+        } else {
+          curve(piers.edge_stations[e].min, piers.edge_stations[e].max, offset[e], s.deck_edge_color);
+        }
       }
-      if (r.pier_count_r != 0) {
-        curve(r.pier_station_min_r, r.pier_station_max_r, g.deck_edge_offset_r1, s.label_color);
-        curve(r.pier_station_min_r, r.pier_station_max_r, g.deck_edge_offset_r2, s.deck_edge_color);
-      }
-      return;
-    }
-    if (r.pier_count_l != 0) {
-      curve(r.edge_station_min_l1, r.edge_station_max_l1, g.deck_edge_offset_l1, s.deck_edge_color);
-      curve(r.edge_station_min_l2, r.edge_station_max_l2, g.deck_edge_offset_l2, s.deck_edge_color);
-    }
-    if (r.pier_count_r != 0) {
-      curve(r.edge_station_min_r1, r.edge_station_max_r1, g.deck_edge_offset_r1, s.deck_edge_color);
-      curve(r.edge_station_min_r2, r.edge_station_max_r2, g.deck_edge_offset_r2, s.deck_edge_color);
     }
   }
 
   // Each pier line from the design line to the deck edge farther out: on the
   // left deck the edge with the greater offset, on the right the smaller.
   void pier_lines() {
-    const GirderData& g = girders_;
-    const LayoutResult& r = result_;
-    deck_pier_lines(r.pier_count_l, {r.pier_centre_x_l, r.pier_centre_y_l, "pier_centre_l"},
-                    g.deck_edge_offset_l1 > g.deck_edge_offset_l2
-                        ? PointList{r.edge_point_x_l1, r.edge_point_y_l1, "edge_point_l1"}
-                        : PointList{r.edge_point_x_l2, r.edge_point_y_l2, "edge_point_l2"});
-    deck_pier_lines(r.pier_count_r, {r.pier_centre_x_r, r.pier_centre_y_r, "pier_centre_r"},
-                    g.deck_edge_offset_r1 > g.deck_edge_offset_r2
-                        ? PointList{r.edge_point_x_r2, r.edge_point_y_r2, "edge_point_r2"}
-                        : PointList{r.edge_point_x_r1, r.edge_point_y_r1, "edge_point_r1"});
-  }
-
-  void deck_pier_lines(int pier_count, const PointList& centres, const PointList& edges) {
-    for (std::size_t k = 0; k < count(pier_count, "pier count"); ++k)
-      line(point_at(centres, k), point_at(edges, k), pier_color());
-  }
-
-  alignment::Point girder_start(const DeckTables& deck, std::size_t i, std::size_t j) const {
-    return {entry(deck.start_x, i, j, deck.names[0]), entry(deck.start_y, i, j, deck.names[1])};
-  }
-  alignment::Point girder_end(const DeckTables& deck, std::size_t i, std::size_t j) const {
-    return {entry(deck.end_x, i, j, deck.names[2]), entry(deck.end_y, i, j, deck.names[3])};
-  }
-
-  // Girder (or edge line) j of span i between its two pier lines.
-  void girder_line(const DeckTables& deck, std::size_t i, std::size_t j, int color) {
-    const alignment::Point p = girder_start(deck, i, j), q = girder_end(deck, i, j);
-    line(world(p.x, p.y), world(q.x, q.y), color);
-  }
-
-  void girder_lines() {
-    const std::size_t nl = count(result_.girder_count_l, "girder_count_l");
-    const std::size_t nr = count(result_.girder_count_r, "girder_count_r");
-    for (std::size_t i = 0; i < span_count(); ++i) {
-      if (on_left_deck(side_flag(i)))
-        for (std::size_t j = 0; j < nl; ++j) girder_line(left_, i, j, girder_color());
-      if (on_right_deck(side_flag(i)))
-        for (std::size_t j = 0; j < nr; ++j) girder_line(right_, i, j, girder_color());
+    for (Deck deck : kDecks) {
+      const std::array<double, 2>& offset = girders_.deck(deck).deck_edge_offset;
+      const std::size_t outer = deck == Deck::left ? (offset[0] > offset[1] ? 0 : 1) : (offset[0] > offset[1] ? 1 : 0);
+      for (const layout::PierLineLayout& pier : result_.deck(deck).pier_lines)
+        line(world(pier.centre), world(pier.edge[outer]), pier_color());
     }
   }
 
-  // An edge-girder edge line (column c of the deck, cantilever line m) with
-  // its cantilever lines, one at every segment point: floor(L / (segment
-  // length + 1e-7)) + 2 of them, the last at the line's end.
-  void edge_line_with_cantilevers(const DeckTables& deck, std::size_t i, std::size_t c, std::size_t m) {
-    const LayoutResult& r = result_;
-    girder_line(deck, i, c, cantilever_color());
-    const double length = entry(deck.length, i, c, deck.names[4]);
-    const double segment = entry(girders_.segment_length, i, "segment_length");
+  // The deck layout of span i, when the span row carries the deck and the
+  // layout holds it.
+  const DeckSpanLayout* deck_of(std::size_t i, Deck deck) const {
+    if (!on_deck(girders_.spans[i].side, deck)) return nullptr;
+    const std::optional<DeckSpanLayout>& layout = span(i).deck(deck);
+    if (!layout)
+      throw ComputeError("the layout result holds no " + std::string(deck == Deck::left ? "left" : "right") +
+                         " deck of span " + std::to_string(i + 1));
+    return &*layout;
+  }
+
+  void girder_line(const GirderLayout& g, int color) { line(world(g.start), world(g.end), color); }
+
+  void girder_lines() {
+    for (std::size_t i = 0; i < girders_.spans.size(); ++i)
+      for (Deck deck : kDecks)
+        if (const DeckSpanLayout* layout = deck_of(i, deck))
+          for (const GirderLayout& g : layout->girders) girder_line(g, girder_color());
+  }
+
+  // An edge-girder edge line with its cantilever lines, one at every
+  // segment point: floor(L / (segment length + 1e-7)) + 2 of them, the last
+  // at the line's end.
+  void edge_line_with_cantilevers(const EdgeLineLayout& edge, std::size_t i, std::size_t m) {
+    girder_line(edge.line, cantilever_color());
+    const double segment = girders_.spans[i].segment_length;
     const std::string what = "cantilever point count of span " + std::to_string(i + 1);
-    const double points = int16(std::floor(quotient(length, segment + 0.0000001, what)) + 2, what);
+    const double points = int16(std::floor(quotient(edge.line.length, segment + 0.0000001, what)) + 2, what);
     for (std::size_t k = 0; static_cast<double>(k) < points; ++k) {
-      const WorldPoint base = world(entry(r.cantilever_base_x, i, m, k, "cantilever_base_x"),
-                                    entry(r.cantilever_base_y, i, m, k, "cantilever_base_y"));
-      const WorldPoint edge = world(entry(r.cantilever_edge_x, i, m, k, "cantilever_edge_x"),
-                                    entry(r.cantilever_edge_y, i, m, k, "cantilever_edge_y"));
-      line(base, edge, cantilever_color());
+      if (k >= edge.cantilevers.size())
+        throw ComputeError("the layout result holds no cantilever point [" + std::to_string(i) + "][" +
+                           std::to_string(m) + "][" + std::to_string(k) + "]");
+      line(world(edge.cantilevers[k].base), world(edge.cantilevers[k].edge), cantilever_color());
     }
   }
 
   void cantilever_lines() {
-    const std::size_t nl = count(result_.girder_count_l, "girder_count_l");
-    const std::size_t nr = count(result_.girder_count_r, "girder_count_r");
-    for (std::size_t i = 0; i < span_count(); ++i) {
-      if (on_left_deck(side_flag(i))) {
-        edge_line_with_cantilevers(left_, i, nl, 0);
-        edge_line_with_cantilevers(left_, i, nl + 1, 1);
-      }
-      if (on_right_deck(side_flag(i))) {
-        edge_line_with_cantilevers(right_, i, nr, 2);
-        edge_line_with_cantilevers(right_, i, nr + 1, 3);
-      }
-    }
+    for (std::size_t i = 0; i < girders_.spans.size(); ++i)
+      for (Deck deck : kDecks)
+        if (const DeckSpanLayout* layout = deck_of(i, deck))
+          for (std::size_t e = 0; e < 2; ++e) edge_line_with_cantilevers(layout->edge_lines[e], i, deck_index(deck) * 2 + e);
   }
 
   // The reference chord of each deck of a "PX" span, from its first pier line
   // to its second.
   void reference_lines() {
-    const LayoutResult& r = result_;
-    const PointList left_start{r.px_ref_start_x_l, r.px_ref_start_y_l, "px_ref_start_l"};
-    const PointList left_end{r.px_ref_end_x_l, r.px_ref_end_y_l, "px_ref_end_l"};
-    const PointList right_start{r.px_ref_start_x_r, r.px_ref_start_y_r, "px_ref_start_r"};
-    const PointList right_end{r.px_ref_end_x_r, r.px_ref_end_y_r, "px_ref_end_r"};
-    for (std::size_t i = 0; i < span_count(); ++i) {
-      if (on_left_deck(side_flag(i))) line(point_at(left_start, i), point_at(left_end, i), reference_color());
-      if (on_right_deck(side_flag(i))) line(point_at(right_start, i), point_at(right_end, i), reference_color());
-    }
+    for (std::size_t i = 0; i < girders_.spans.size(); ++i)
+      for (Deck deck : kDecks)
+        if (on_deck(girders_.spans[i].side, deck)) {
+          const layout::PxReference& ref = span(i).px[deck_index(deck)];
+          line(world(ref.start), world(ref.end), reference_color());
+        }
   }
 
   // The label of a girder runs along it from its start to its end, the top
   // centre of the text at the girder's middle.
-  void label(const std::string& text, const DeckTables& deck, std::size_t i, std::size_t j) {
-    const alignment::Point p = girder_start(deck, i, j), q = girder_end(deck, i, j);
+  void label(const std::string& text, const GirderLayout& g) {
+    const alignment::Point p = g.start, q = g.end;
     Text label;
     label.text = text;
     label.position = world((p.x + q.x) / 2, (p.y + q.y) / 2);
     if (!(std::isfinite(settings_.label_height) && settings_.label_height > 0))
-      throw ComputeError("the label text height (Text9) " + number(settings_.label_height) + " is not positive");
+      throw ComputeError("the label text height (--text-height) " + number(settings_.label_height) +
+                         " is not positive");
     label.height = settings_.label_height;
     label.color = label_color();
     label.width_factor = kLabelWidthFactor;
@@ -342,19 +238,15 @@ class PlanBuilder {
 
   void labels() {
     drawing_.text_styles.push_back({kLabelStyle, kLabelFontFile, kLabelBigFontFile});
-    const std::size_t nl = count(result_.girder_count_l, "girder_count_l");
-    const std::size_t nr = count(result_.girder_count_r, "girder_count_r");
-    for (std::size_t i = 0; i < span_count(); ++i) {
-      if (on_left_deck(side_flag(i)))
-        for (std::size_t j = 0; j < nl; ++j) label(girder_label('L', j), left_, i, j);
-      if (on_right_deck(side_flag(i)))
-        for (std::size_t j = 0; j < nr; ++j) label(girder_label('R', j), right_, i, j);
-    }
+    for (std::size_t i = 0; i < girders_.spans.size(); ++i)
+      for (Deck deck : kDecks)
+        if (const DeckSpanLayout* layout = deck_of(i, deck))
+          for (std::size_t j = 0; j < layout->girders.size(); ++j) label(girder_label(deck, j), layout->girders[j]);
   }
 };
 
-CheckFailed drawing_failure(const char* text, const std::string& detail) {
-  return CheckFailed(Message{kErrorTitle, text, Icon::critical, detail});
+CheckFailed drawing_failure(Problem problem, const std::string& cause) {
+  return CheckFailed(problem, Where{}, {cause});
 }
 
 }  // namespace
@@ -386,11 +278,11 @@ Drawing plan_drawing(const GirderData& girders, const LayoutResult& result, cons
   try {
     return PlanBuilder(girders, result, route, settings).build();
   } catch (const IntegerOverflow& overflow) {
-    throw drawing_failure(kStepTooSmallText, overflow.what());
+    throw drawing_failure(Problem::plan_step_too_small, overflow.what());
   } catch (const CheckFailed&) {
     throw;
   } catch (const std::exception& failure) {
-    throw drawing_failure(kOutputFailedText, failure.what());
+    throw drawing_failure(Problem::plan_output_failed, failure.what());
   }
 }
 
@@ -400,7 +292,7 @@ void write_plan_dxf(const GirderData& girders, const LayoutResult& result, const
   try {
     write_dxf(drawing, path);
   } catch (const std::exception& failure) {
-    throw drawing_failure(kOutputFailedText, failure.what());
+    throw drawing_failure(Problem::plan_output_failed, failure.what());
   }
 }
 

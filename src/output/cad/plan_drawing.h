@@ -16,13 +16,13 @@
 // the drawing; the entities themselves are placed in world coordinates.
 //
 // Failures: every failure of the drawing ends it with a kelvarn::CheckFailed
-// that carries the message to show (title "错误", error icon): for an integer
+// of one of two problems, the cause's detail its one value: for an integer
 // result out of range, in practice a curve over more than 16382 sampling
-// steps, the text "增大步长重新初始化，再试试！"; for everything else (a
-// route query that fails, a colour that is no colour index, a text height
-// that is not positive, a layout result without the entries its counts name,
-// a file that cannot be written) the text "操作不当或其它错误！".  The detail
-// says what went wrong.  Nothing is written when the drawing fails.
+// steps, Problem::plan_step_too_small (the program asks for a larger step);
+// for everything else (a route query that fails, a colour that is no colour
+// index, a text height that is not positive, a layout result without the
+// entries its counts name, a file that cannot be written)
+// Problem::plan_output_failed.  Nothing is written when the drawing fails.
 #pragma once
 
 #include <filesystem>
@@ -35,19 +35,15 @@
 
 namespace kelvarn::cad {
 
-// The texts of the plan drawing command.
-inline constexpr const char* kPlanDoneText = "======平面布置图完成======";
-inline constexpr const char* kStepTooSmallText = "增大步长重新初始化，再试试！";
-inline constexpr const char* kOutputFailedText = "操作不当或其它错误！";
-
 // The label style and its two font files.
 inline constexpr const char* kLabelStyle = "qxl_bz";
 inline constexpr const char* kLabelFontFile = "fsdb_e.shx";
 inline constexpr const char* kLabelBigFontFile = "fsdb.shx";
 inline constexpr double kLabelWidthFactor = 0.7;
 
-// The settings the drawing reads: the colour numbers and the label height as
-// the numbers of their setting boxes (a colour number becomes the nearest
+// The settings the drawing reads (the window's boxes, or run's --colors and
+// --text-height): the colour numbers and the label height as the numbers
+// of their setting boxes (a colour number becomes the nearest
 // colour index, halves to even), the two check boxes, and the sampling step
 // of the Initialize whose layout is drawn.
 struct PlanSettings {
@@ -65,7 +61,7 @@ struct PlanSettings {
 };
 
 // An integer result of the drawing out of its range (a 16-bit vertex count or
-// colour, a 32-bit colour index): the failure shown as kStepTooSmallText.
+// colour, a 32-bit colour index): the failure of Problem::plan_step_too_small.
 class IntegerOverflow : public ComputeError {
  public:
   using ComputeError::ComputeError;

@@ -17,20 +17,13 @@ constexpr const char* kNumberFormat = "0.000";
 // a point.
 constexpr double kSegmentAddend = 1e-7;
 
-// Edge line m of a span (1, 2 the left deck's, 3, 4 the right deck's): its
-// label and its length, the girder column after the deck's real girders.
+// Edge line m of a span (1, 2 the left deck's, 3, 4 the right deck's) and
+// its label.
 struct EdgeLine {
   int m;
   const char* label;
 };
-constexpr EdgeLine kLeftLines[] = {{1, "LL"}, {2, "LR"}};
-constexpr EdgeLine kRightLines[] = {{3, "RL"}, {4, "RR"}};
-constexpr EdgeLine kBothLines[] = {{1, "LL"}, {2, "LR"}, {3, "RL"}, {4, "RR"}};
-
-double edge_line_length(const layout::LayoutResult& result, int span, int m) {
-  if (m <= 2) return entry(result.girder_length_l, "girder_length_l", span, result.girder_count_l + m);
-  return entry(result.girder_length_r, "girder_length_r", span, result.girder_count_r + m - 2);
-}
+constexpr EdgeLine kLines[2][2] = {{{1, "LL"}, {2, "LR"}}, {{3, "RL"}, {4, "RR"}}};
 
 // The number of cantilever points of a line of length L at segment length s.
 int point_count(double length, double segment, int span, int m) {
@@ -40,35 +33,29 @@ int point_count(double length, double segment, int span, int m) {
   return np < 0 ? 0 : int(np);
 }
 
-int rows_of(const std::string& side_flag) { return side_flag == "ZY" ? 4 : 2; }
+int rows_of(DeckSide side) { return side == DeckSide::both ? 4 : 2; }
 
 void span_rows(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result, int span,
                int r) {
-  const std::string& flag = data.side_flag[span - 1];
-  std::vector<EdgeLine> lines;
-  if (flag == "ZY")
-    lines.assign(std::begin(kBothLines), std::end(kBothLines));
-  else if (flag == "Z")
-    lines.assign(std::begin(kLeftLines), std::end(kLeftLines));
-  else if (flag == "Y")
-    lines.assign(std::begin(kRightLines), std::end(kRightLines));
-  else
-    return;  // a span of no deck keeps its rows empty
-
-  const int last = r + int(lines.size()) - 1;
-  const double s = data.segment_length[span - 1];
+  const stationing::SpanRow& row = data.spans[span - 1];
+  const int last = r + rows_of(row.side) - 1;
+  const double s = row.segment_length;
   sheet.merge(cell_range(r, 1, last, 1));
-  sheet.set_text(r, 1, data.span_name[span - 1]);
+  sheet.set_text(r, 1, row.name);
   sheet.merge(cell_range(r, 4, last, 4));
   sheet.set_number(r, 4, s);
-  for (std::size_t q = 0; q < lines.size(); ++q) {
-    const int row = r + int(q), m = lines[q].m;
-    const double length = edge_line_length(result, span, m);
-    sheet.set_text(row, 2, lines[q].label);
-    sheet.set_number(row, 3, length);
-    const int np = point_count(length, s, span, m);
-    for (int k = 1; k <= np; ++k)
-      sheet.set_number(row, 4 + k, entry(result.cantilever_length, "cantilever_length", span, m, k));
+  int at = r;
+  for (Deck deck : kDecks) {
+    if (!on_deck(row.side, deck)) continue;
+    const layout::DeckSpanLayout& layout = deck_layout(result, span, deck);
+    for (std::size_t e = 0; e < 2; ++e, ++at) {
+      const EdgeLine& line = kLines[deck_index(deck)][e];
+      const double length = layout.edge_lines[e].line.length;
+      sheet.set_text(at, 2, line.label);
+      sheet.set_number(at, 3, length);
+      const int np = point_count(length, s, span, line.m);
+      for (int k = 1; k <= np; ++k) sheet.set_number(at, 4 + k, cantilever_of(layout, span, line.m, k).length);
+    }
   }
 }
 
@@ -96,7 +83,7 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
   for (int k = 1; k <= points; ++k) sheet.set_text(2, 4 + k, std::to_string(k));
 
   std::vector<int> first_row(spans + 2, 3);
-  for (int i = 1; i <= spans; ++i) first_row[i + 1] = first_row[i] + rows_of(data.side_flag[i - 1]);
+  for (int i = 1; i <= spans; ++i) first_row[i + 1] = first_row[i] + rows_of(data.spans[i - 1].side);
   const int last_row = first_row[spans + 1] - 1;
   if (last_row >= 3) {
     sheet.set_number_format(cell_range(3, 3, last_row, 3), kNumberFormat);

@@ -30,7 +30,7 @@ std::string girder_label(char deck, int girder) {
 // "JX": every girder has its own angles; span i takes rows 3i to 3i + 2.
 void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result) {
   const int spans = checked_span_count(data);
-  const int nl = result.girder_count_l, nr = result.girder_count_r, t = nl + nr;
+  const int nl = result.girders_of(Deck::left), nr = result.girders_of(Deck::right), t = nl + nr;
   const int last_row = 3 * spans + 2;
 
   sheet.set_column_width(1, 10);
@@ -57,24 +57,21 @@ void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   degree_label(sheet, 4, 2, "β(°)", 3);
   sheet.set_text(5, 2, "梁长L(m)");
   for (int i = 2; i <= spans; ++i) sheet.copy_block(cell_range("A3:B5"), 3 * i, 1);
-  for (int i = 1; i <= spans; ++i) sheet.set_text(3 * i, 1, data.span_name[i - 1]);
+  for (int i = 1; i <= spans; ++i) sheet.set_text(3 * i, 1, data.spans[i - 1].name);
   if (t > 0) sheet.set_number_format(cell_range(3, 3, last_row, t + 2), kNumberFormat);
 
   for (int i = 1; i <= spans; ++i) {
     const int r = 3 * i;
-    const std::string& flag = data.side_flag[i - 1];
-    if (on_left_deck(flag)) {
-      for (int j = 1; j <= nl; ++j) {
-        sheet.set_number(r, 2 + j, entry(result.girder_angle_start_l, "girder_angle_start_l", i, j));
-        sheet.set_number(r + 1, 2 + j, entry(result.girder_angle_end_l, "girder_angle_end_l", i, j));
-        sheet.set_number(r + 2, 2 + j, entry(result.girder_length_l, "girder_length_l", i, j));
-      }
-    }
-    if (on_right_deck(flag)) {
-      for (int j = 1; j <= nr; ++j) {
-        sheet.set_number(r, nl + 2 + j, entry(result.girder_angle_start_r, "girder_angle_start_r", i, j));
-        sheet.set_number(r + 1, nl + 2 + j, entry(result.girder_angle_end_r, "girder_angle_end_r", i, j));
-        sheet.set_number(r + 2, nl + 2 + j, entry(result.girder_length_r, "girder_length_r", i, j));
+    for (Deck deck : kDecks) {
+      if (!on_deck(data.spans[i - 1].side, deck)) continue;
+      const layout::DeckSpanLayout& layout = deck_layout(result, i, deck);
+      const int first_col = deck == Deck::left ? 2 : nl + 2;
+      const char* what = deck == Deck::left ? "girder_length_l" : "girder_length_r";
+      for (int j = 1; j <= result.girders_of(deck); ++j) {
+        const layout::GirderLayout& g = girder_of(layout, what, i, j);
+        sheet.set_number(r, first_col + j, g.angle_start);
+        sheet.set_number(r + 1, first_col + j, g.angle_end);
+        sheet.set_number(r + 2, first_col + j, g.length);
       }
     }
   }
@@ -83,19 +80,22 @@ void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
 
 // One row of the "PX" table: a deck of span i with its girder lengths and
 // its two angles.
-void px_deck_row(Sheet& sheet, int row, int w, int span, const char* deck, const layout::GirderTable& lengths,
-                 const char* lengths_name, int girders, double angle_start, double angle_end) {
-  sheet.set_text(row, 2, deck);
-  for (int j = 1; j <= girders; ++j) sheet.set_number(row, 2 + j, entry(lengths, lengths_name, span, j));
-  sheet.set_number(row, w + 3, angle_start);
-  sheet.set_number(row, w + 4, angle_end);
+void px_deck_row(Sheet& sheet, int row, int w, int span, Deck deck, const layout::LayoutResult& result) {
+  sheet.set_text(row, 2, deck == Deck::left ? "左幅" : "右幅");
+  const layout::DeckSpanLayout& layout = deck_layout(result, span, deck);
+  const char* what = deck == Deck::left ? "girder_length_l" : "girder_length_r";
+  for (int j = 1; j <= result.girders_of(deck); ++j)
+    sheet.set_number(row, 2 + j, girder_of(layout, what, span, j).length);
+  const layout::PxReference& ref = px_reference(result, span, deck);
+  sheet.set_number(row, w + 3, ref.angle_start);
+  sheet.set_number(row, w + 4, ref.angle_end);
 }
 
 // "PX": the girders of a deck are parallel, so a deck has one pair of angles;
 // a span takes one row per deck.
 void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result) {
   const int spans = checked_span_count(data);
-  const int nl = result.girder_count_l, nr = result.girder_count_r, w = std::max(nl, nr);
+  const int w = std::max(result.girders_of(Deck::left), result.girders_of(Deck::right));
 
   sheet.merge(cell_range("A1:A2"));
   sheet.set_text(1, 1, "标识");
@@ -111,36 +111,21 @@ void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   sheet.merge(cell_range(1, w + 4, 2, w + 4));
   degree_label(sheet, 1, w + 4, "角β(°)", 4);
 
+  // A span takes one row for each deck it carries.
+  const auto rows_of = [&](int i) { return data.spans[i - 1].side == DeckSide::both ? 2 : 1; };
   std::vector<int> first_row(spans + 1, 3);
-  for (int i = 1; i < spans; ++i) first_row[i + 1] = first_row[i] + (data.side_flag[i - 1] == "ZY" ? 2 : 1);
-  const int last_row = spans == 0 ? 2 : first_row[spans] + (data.side_flag[spans - 1] == "ZY" ? 2 : 1) - 1;
+  for (int i = 1; i < spans; ++i) first_row[i + 1] = first_row[i] + rows_of(i);
+  const int last_row = spans == 0 ? 2 : first_row[spans] + rows_of(spans) - 1;
   if (last_row >= 3) sheet.set_number_format(cell_range(3, 3, last_row, w + 4), kNumberFormat);
 
   for (int i = 1; i <= spans; ++i) {
     const int r = first_row[i];
-    const std::string& flag = data.side_flag[i - 1];
-    const auto left = [&](int row) {
-      px_deck_row(sheet, row, w, i, "左幅", result.girder_length_l, "girder_length_l", nl,
-                  entry(result.px_angle_start_l, "px_angle_start_l", i),
-                  entry(result.px_angle_end_l, "px_angle_end_l", i));
-    };
-    const auto right = [&](int row) {
-      px_deck_row(sheet, row, w, i, "右幅", result.girder_length_r, "girder_length_r", nr,
-                  entry(result.px_angle_start_r, "px_angle_start_r", i),
-                  entry(result.px_angle_end_r, "px_angle_end_r", i));
-    };
-    if (flag == "ZY") {
-      sheet.merge(cell_range(r, 1, r + 1, 1));
-      sheet.set_text(r, 1, data.span_name[i - 1]);
-      left(r);
-      right(r + 1);
-    } else if (flag == "Z") {
-      sheet.set_text(r, 1, data.span_name[i - 1]);
-      left(r);
-    } else if (flag == "Y") {
-      sheet.set_text(r, 1, data.span_name[i - 1]);
-      right(r);
-    }
+    const stationing::SpanRow& row = data.spans[i - 1];
+    if (row.side == DeckSide::both) sheet.merge(cell_range(r, 1, r + 1, 1));
+    sheet.set_text(r, 1, row.name);
+    int deck_row = r;
+    for (Deck deck : kDecks)
+      if (on_deck(row.side, deck)) px_deck_row(sheet, deck_row++, w, i, deck, result);
   }
   sheet.frame(cell_range(1, 1, last_row, w + 4));
 }
@@ -153,7 +138,7 @@ void girder_length_table(const stationing::GirderData& data, const layout::Layou
   Workbook workbook = excel_connect();
   Sheet& sheet = workbook.add_sheet(kGirderLengthSheet);
   try {
-    if (data.layout_mode == "JX")
+    if (data.layout_mode == LayoutMode::jx)
       jx_table(sheet, data, result);
     else
       px_table(sheet, data, result);

@@ -1,0 +1,190 @@
+#include "app/messages.h"
+
+#include <array>
+
+namespace kelvarn::app {
+
+namespace {
+
+using enum MessageId;
+
+constexpr CatalogueEntry kCatalogue[] = {
+    {error_title, "error_title", "错误", "", 0},
+    {data_error_title, "data_error_title", "数据有误", "", 0},
+    {data_format_text, "data_format_text", "数据文件格式有误！", "", 0},
+    {cancelled_text, "cancelled_text", "读取文件被取消！", "", 0},
+    {girder_line_text, "girder_line_text", "梁长资料第%1行数据有误！", "", 1},
+    {girder_field_count_text, "girder_field_count_text", "梁长资料第 %1 行数据有误，数据过多或过少！", "", 1},
+    {girder_deck_letters_text, "girder_deck_letters_text", "梁长资料第 %1 行数据中左右标识标识有误！", "", 1},
+    {station_in_gap_text, "station_in_gap_text", "桩号%1不应存在%2和%3之间，请修改！", "", 3},
+    {station_in_overlap_text, "station_in_overlap_text", "程序不能判断桩号%1所属的断链区间，需添加断链标识A、B、C...",
+     "", 1},
+    {plan_done_text, "plan_done_text", "======平面布置图完成======", "", 0},
+    {girder_lengths_done_text, "girder_lengths_done_text", "======梁长表完成======", "", 0},
+    {cantilevers_done_text, "cantilevers_done_text", "======边梁悬臂表完成======", "", 0},
+    {step_too_small_text, "step_too_small_text", "增大步长重新初始化，再试试！", "", 0},
+    {output_failed_text, "output_failed_text", "操作不当或其它错误！", "", 0},
+    {progress_started, "progress_started", "  开始初始化", "", 0},
+    {progress_span, "progress_span", "  正在初始化 %1/%2", "", 2},
+    {progress_complete, "progress_complete", "  初始化完毕", "", 0},
+    {progress_bar, "progress_bar", "正在初始化 [%1] %2/%3", "", 3},
+    {girder_layout_line_count_detail, "girder_layout_line_count_detail", "",
+     "%1, line %2: %3 numbers; the layout line holds the skew angle alone (mode JX) or the skew angle and the "
+     "reference-line offsets of the left and right deck (mode PX)",
+     3, 3,
+     "%1, line %2: %3 number; the layout line holds the skew angle alone (mode JX) or the skew angle and the "
+     "reference-line offsets of the left and right deck (mode PX)"},
+    {girder_repeat_count_detail, "girder_repeat_count_detail", "",
+     "%1, line %2: repeat count of '%3' is not a whole number of girders (0 or more)", 3},
+    {girder_edge_girder_line_count_detail, "girder_edge_girder_line_count_detail", "",
+     "%1, line %2: %3 numbers; the edge-girder edge line line holds four offsets: left deck 1 and 2, right deck 1 "
+     "and 2",
+     3, 3,
+     "%1, line %2: %3 number; the edge-girder edge line line holds four offsets: left deck 1 and 2, right deck 1 "
+     "and 2"},
+    {girder_deck_edge_line_count_detail, "girder_deck_edge_line_count_detail", "",
+     "%1, line %2: %3 numbers; the deck edge line line holds four offsets: left deck 1 and 2, right deck 1 and 2", 3,
+     3, "%1, line %2: %3 number; the deck edge line line holds four offsets: left deck 1 and 2, right deck 1 and 2"},
+    {girder_span_field_count_detail, "girder_span_field_count_detail", "",
+     "%1, line %2: %3 fields; a span row holds 3 to 6: name, start station, end station, [length deduction, "
+     "[segment length, [deck Z, Y or ZY]]]",
+     3, 3,
+     "%1, line %2: %3 field; a span row holds 3 to 6: name, start station, end station, [length deduction, "
+     "[segment length, [deck Z, Y or ZY]]]"},
+    {girder_no_span_rows_detail, "girder_no_span_rows_detail", "", "%1, line %2: no span row after line 5", 2},
+    {girder_deck_letters_detail, "girder_deck_letters_detail", "",
+     "%1, line %2: deck '%3' is none of Z (L) left, Y (R) right, ZY (LR) both", 3},
+    {station_in_gap_detail, "station_in_gap_detail", "",
+     "station %1 does not exist: broken chain %2 jumps forward from back station %3 to ahead station %4", 4},
+    {station_in_overlap_detail, "station_in_overlap_detail", "",
+     "station %1 occurs twice: broken chain %2 jumps back from back station %3 to ahead station %4; a chain letter "
+     "must name its segment",
+     4},
+    {cause_detail, "cause_detail", "", "%1", 1},
+};
+
+static_assert(std::size(kCatalogue) == static_cast<std::size_t>(cause_detail) + 1,
+              "one catalogue entry per MessageId");
+
+constexpr bool in_order() {
+  for (std::size_t k = 0; k < std::size(kCatalogue); ++k)
+    if (static_cast<std::size_t>(kCatalogue[k].id) != k) return false;
+  return true;
+}
+static_assert(in_order(), "the catalogue lists the entries in the order of MessageId");
+
+// How a coded failure is shown: its box and the detail beneath, and which
+// values each of them takes.
+struct Shown {
+  MessageId title, text;
+  Icon icon;
+  std::vector<std::string> text_args;
+  MessageId detail;
+  std::vector<std::string> detail_args;
+};
+
+std::string arg(const Failure& failure, std::size_t k) {
+  return k < failure.args().size() ? failure.args()[k] : std::string();
+}
+
+Shown shown(const Failure& failure) {
+  const Where& where = failure.where();
+  const std::string line = std::to_string(where.line);
+  // The girder file's checks: the file and line, then the values.
+  const auto girder = [&](MessageId text, MessageId detail) {
+    std::vector<std::string> values{where.file, line};
+    values.insert(values.end(), failure.args().begin(), failure.args().end());
+    return Shown{error_title, text, Icon::critical, {line}, detail, std::move(values)};
+  };
+  switch (failure.problem()) {
+    case Problem::girder_layout_line_count: return girder(girder_line_text, girder_layout_line_count_detail);
+    case Problem::girder_repeat_count: return girder(girder_line_text, girder_repeat_count_detail);
+    case Problem::girder_edge_girder_line_count:
+      return girder(girder_line_text, girder_edge_girder_line_count_detail);
+    case Problem::girder_deck_edge_line_count: return girder(girder_line_text, girder_deck_edge_line_count_detail);
+    case Problem::girder_span_field_count: return girder(girder_field_count_text, girder_span_field_count_detail);
+    case Problem::girder_no_span_rows: return girder(girder_field_count_text, girder_no_span_rows_detail);
+    case Problem::girder_deck_letters: return girder(girder_deck_letters_text, girder_deck_letters_detail);
+    case Problem::station_in_gap:
+      return {data_error_title, station_in_gap_text,   Icon::none, {arg(failure, 0), arg(failure, 2), arg(failure, 3)},
+              station_in_gap_detail, failure.args()};
+    case Problem::station_in_overlap:
+      return {data_error_title, station_in_overlap_text, Icon::none, {arg(failure, 0)}, station_in_overlap_detail,
+              failure.args()};
+    case Problem::plan_step_too_small:
+      return {error_title, step_too_small_text, Icon::critical, {}, cause_detail, {arg(failure, 0)}};
+    case Problem::plan_output_failed:
+      return {error_title, output_failed_text, Icon::critical, {}, cause_detail, {arg(failure, 0)}};
+    case Problem::none: break;
+  }
+  return {error_title, output_failed_text, Icon::critical, {}, cause_detail, {failure.what()}};
+}
+
+}  // namespace
+
+std::span<const CatalogueEntry> catalogue() { return kCatalogue; }
+
+const CatalogueEntry& entry(MessageId id) { return kCatalogue[static_cast<std::size_t>(id)]; }
+
+std::string fill(std::string_view pattern, const std::vector<std::string>& args) {
+  std::string out;
+  out.reserve(pattern.size());
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    const char c = pattern[at];
+    if (c == '%' && at + 1 < pattern.size()) {
+      const char next = pattern[at + 1];
+      if (next == '%') {
+        out += '%';
+        ++at;
+        continue;
+      }
+      if (next >= '1' && next <= '9') {
+        const auto k = static_cast<std::size_t>(next - '1');
+        if (k < args.size()) out += args[k];
+        ++at;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string text(MessageId id, const std::vector<std::string>& args, Language language) {
+  const CatalogueEntry& e = entry(id);
+  const char* english = e.en;
+  if (e.en_one != nullptr && e.plural_arg > 0 && static_cast<std::size_t>(e.plural_arg) <= args.size() &&
+      args[static_cast<std::size_t>(e.plural_arg - 1)] == "1")
+    english = e.en_one;
+  const char* pattern = language == Language::zh ? (*e.zh ? e.zh : english) : (*english ? english : e.zh);
+  return fill(pattern, args);
+}
+
+std::string say(MessageId id, const std::vector<std::string>& args) { return text(id, args, Language::zh); }
+
+std::string detail_of(const Failure& failure) {
+  if (failure.problem() == Problem::none) return failure.what();
+  const Shown box = shown(failure);
+  return say(box.detail, box.detail_args);
+}
+
+Message check_message(const Failure& failure) {
+  const Shown box = shown(failure);
+  return Message{say(box.title), say(box.text, box.text_args), box.icon, say(box.detail, box.detail_args)};
+}
+
+Message error_message(MessageId text_id, const std::string& detail) {
+  return Message{say(error_title), say(text_id), Icon::critical, detail};
+}
+
+std::string progress_caption(const layout::LayoutProgress& event) {
+  switch (event.stage) {
+    case layout::LayoutStage::started: return say(progress_started);
+    case layout::LayoutStage::span_done:
+      return say(progress_span, {std::to_string(event.span), std::to_string(event.span_count)});
+    case layout::LayoutStage::complete: return say(progress_complete);
+  }
+  return {};
+}
+
+}  // namespace kelvarn::app
