@@ -32,8 +32,8 @@ void convert(const kelvarn::stationing::ChainTable& chains, const std::string& t
   using namespace kelvarn;
   const stationing::StationCheck check = stationing::zh_dlstr(chains, text);
   if (!check.station_ok) {
-    if (check.message.text.empty() || check.message.detail.empty())
-      fuzz::finding("a refused station without its message");
+    if (check.problem == Problem::none || check.args.size() != 4)
+      fuzz::finding("a refused station without its problem and values");
     return;
   }
   const double chainage = stationing::zx_parse_station(chains, check.zhdlstr);

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::typed([&] {
     const layout::LayoutResult result = layout::compute_layout(girders, *example.route, 0.1, {});
     if (!result.complete) fuzz::finding("a layout handed out incomplete");
-    if (result.girder_count_l != girders.girder_count_l - 2 || result.girder_count_r != girders.girder_count_r - 2)
+    if (result.girders_of(Deck::left) != girders.deck(Deck::left).girder_count() ||
+        result.girders_of(Deck::right) != girders.deck(Deck::right).girder_count())
       fuzz::finding("a layout with the wrong girder counts");
   });
   return 0;

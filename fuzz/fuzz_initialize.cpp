@@ -155,19 +155,19 @@ class ScriptedUi : public app::InitializeUi {
     }
     return std::nullopt;
   }
-  void show_message(const Message& message) override { messages.push_back(message); }
-  void show_progress(const std::string& caption) override { last_caption = caption; }
+  void show_message(const app::Message& message) override { messages.push_back(message); }
+  void show_progress(const layout::LayoutProgress& event) override { last_stage = event.stage; }
 
-  std::vector<Message> messages;
-  std::string last_caption;
+  std::vector<app::Message> messages;
+  std::optional<layout::LayoutStage> last_stage;
 };
 
 void check_message(const ScriptedUi& ui) {
   if (ui.messages.size() != 1) fuzz::finding("a failed Initialize shows " + std::to_string(ui.messages.size()) + " messages");
-  const Message& m = ui.messages.front();
+  const app::Message& m = ui.messages.front();
   if (m.text.empty() || m.detail.empty()) fuzz::finding("a message without its text or detail");
-  if (m.text == kCancelledText) fuzz::finding("a readable file taken for a cancelled prompt: " + m.detail);
-  if (m.text == kDataFormatText && m.title != kErrorTitle) fuzz::finding("the data-format message without its title");
+  if (m.text == app::say(app::MessageId::cancelled_text)) fuzz::finding("a readable file taken for a cancelled prompt: " + m.detail);
+  if (m.text == app::say(app::MessageId::data_format_text) && m.title != app::say(app::MessageId::error_title)) fuzz::finding("the data-format message without its title");
 }
 
 // One output command: written, or failed as a typed failure with no file left.
@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!stages_ok) fuzz::finding("Initialize succeeded where its stages failed");
   if (!ui.messages.empty()) fuzz::finding("a successful Initialize showed a message");
-  if (ui.last_caption != "  初始化完毕") fuzz::finding("a successful Initialize without its last caption");
+  if (ui.last_stage != layout::LayoutStage::complete) fuzz::finding("a successful Initialize without its completion");
   write_outputs(*state, settings);
   return 0;
 }

@@ -3,7 +3,7 @@
 //
 // The rule: reading and computing may fail, but only as a typed
 // kelvarn::Failure that says what went wrong (a detail, and for a check its
-// message text).  Anything else (another exception, a crash, a sanitizer
+// problem code).  Anything else (another exception, a crash, a sanitizer
 // report, a non-finite number handed out as a result) ends the run and is a
 // finding.  The targets are plain C++: libFuzzer calls them in the fuzz
 // build, replay_main.cpp feeds them the corpus files in the test build.
@@ -38,7 +38,7 @@ inline TextFile as_file(const std::uint8_t* data, std::size_t size, const char* 
 inline void check_failure(const Failure& failure) {
   if (failure.detail().empty()) finding("a failure without its detail");
   if (const auto* check = dynamic_cast<const CheckFailed*>(&failure)) {
-    if (check->message().text.empty()) finding("a check without its message text");
+    if (check->problem() == Problem::none) finding("a check without its problem code");
   }
 }
 

@@ -2,6 +2,7 @@
 // 12800, a gap of 79.5 m at 15320.5 / 15400), the edges of both chains, the
 // display text and the reading of chain files.
 
+#include "common/number_text.h"
 #include "stationing/broken_chain.h"
 
 #include <gtest/gtest.h>
@@ -59,28 +60,27 @@ TEST_F(TwoChains, AcceptedStationsGetTheirLetterAndChainage) {
   }
 }
 
+// A refused station carries its problem and the values its message names:
+// the station as passed in, the chain, its back and ahead stations.
 TEST_F(TwoChains, StationsInGapOrOverlapAreRefused) {
-  const std::string ambiguous = "所属的断链区间，需添加断链标识A、B、C...";
   struct Case {
     const char* zhstr;
-    std::string text;
-    const char* chain;  // named in the detail
+    Problem problem;
+    std::vector<std::string> args;
   };
   const Case cases[] = {
-      {"15350", "桩号15350不应存在15320.5和15400之间，请修改！", "chain 2"},  // worked example
-      {"12820", "程序不能判断桩号12820" + ambiguous, "chain 1"},           // worked example
-      {"12800", "程序不能判断桩号12800" + ambiguous, "chain 1"},           // overlap's lower end
-      {"12850.000", "程序不能判断桩号12850.000" + ambiguous, "chain 1"},   // overlap's upper end
-      {" 15350", "桩号 15350不应存在15320.5和15400之间，请修改！", "chain 2"},  // text as passed in
+      {"15350", Problem::station_in_gap, {"15350", "2", "15320.5", "15400"}},          // worked example
+      {"12820", Problem::station_in_overlap, {"12820", "1", "12850", "12800"}},        // worked example
+      {"12800", Problem::station_in_overlap, {"12800", "1", "12850", "12800"}},        // overlap's lower end
+      {"12850.000", Problem::station_in_overlap, {"12850.000", "1", "12850", "12800"}},  // overlap's upper end
+      {" 15350", Problem::station_in_gap, {" 15350", "2", "15320.5", "15400"}},        // text as passed in
   };
   for (const auto& c : cases) {
     const StationCheck check = zh_dlstr(chains, c.zhstr);
     EXPECT_FALSE(check.station_ok) << c.zhstr;
     EXPECT_EQ(check.zhdlstr, "") << c.zhstr;
-    EXPECT_EQ(check.message.title, "数据有误") << c.zhstr;
-    EXPECT_EQ(check.message.text, c.text) << c.zhstr;
-    EXPECT_EQ(check.message.icon, Icon::none) << c.zhstr;
-    EXPECT_NE(check.message.detail.find(c.chain), std::string::npos) << check.message.detail;
+    EXPECT_EQ(check.problem, c.problem) << c.zhstr;
+    EXPECT_EQ(check.args, c.args) << c.zhstr;
   }
 }
 
@@ -141,10 +141,10 @@ TEST(NoChains, DisplayTextRoundsWithCarry) {
 }
 
 TEST(ShortestNumber, GeneralFormWithoutPadding) {
-  EXPECT_EQ(shortest_number(12850), "12850");
-  EXPECT_EQ(shortest_number(15320.5), "15320.5");
-  EXPECT_EQ(shortest_number(0.1), "0.1");
-  EXPECT_EQ(shortest_number(-1), "-1");
+  EXPECT_EQ(shortest_general_text(12850), "12850");
+  EXPECT_EQ(shortest_general_text(15320.5), "15320.5");
+  EXPECT_EQ(shortest_general_text(0.1), "0.1");
+  EXPECT_EQ(shortest_general_text(-1), "-1");
 }
 
 TEST(ReadBrokenChains, FilesWithoutChains) {

@@ -53,14 +53,39 @@ GirderData read(const Lines& lines, const ChainTable& chains = ChainTable{},
   return read_girder_data(TextFile{"bridge.txt", lines}, chains, text10);
 }
 
-// The message of the check that refuses the file; a title "none" when it reads.
-Message refusal(const Lines& lines, const ChainTable& chains = ChainTable{}) {
+// The check that refuses the file: its problem, where and values;
+// Problem::none when the file reads.
+struct Refusal {
+  Problem problem = Problem::none;
+  Where where;
+  std::vector<std::string> args;
+};
+
+Refusal refusal(const Lines& lines, const ChainTable& chains = ChainTable{}) {
   try {
     read(lines, chains);
   } catch (const CheckFailed& failed) {
-    return failed.message();
+    return {failed.problem(), failed.where(), failed.args()};
   }
-  return Message{"none", "", Icon::none, ""};
+  return {};
+}
+
+std::vector<double> span_values(const GirderData& d, double SpanRow::*field) {
+  std::vector<double> values;
+  for (const SpanRow& row : d.spans) values.push_back(row.*field);
+  return values;
+}
+
+Lines span_texts(const GirderData& d, std::string SpanRow::*field) {
+  Lines values;
+  for (const SpanRow& row : d.spans) values.push_back(row.*field);
+  return values;
+}
+
+std::vector<DeckSide> span_sides(const GirderData& d) {
+  std::vector<DeckSide> values;
+  for (const SpanRow& row : d.spans) values.push_back(row.side);
+  return values;
 }
 
 // Which failure the reading ends with, for the failures no check catches.
@@ -79,33 +104,32 @@ std::string failure_kind(const Lines& lines) {
 
 TEST(GirderData, WorkedExample) {
   const GirderData d = read(kExample);
-  EXPECT_EQ(d.layout_mode, "JX");
+  const DeckLines& left = d.deck(Deck::left);
+  const DeckLines& right = d.deck(Deck::right);
+  EXPECT_EQ(d.layout_mode, LayoutMode::jx);
   EXPECT_EQ(d.skew_angle, 90);
-  EXPECT_EQ(d.girder_count_l, 7);
-  EXPECT_EQ(d.girder_count_r, 7);
-  EXPECT_EQ(d.girder_spacing_l, (std::vector<double>{1.25, 2.5, 2.5, 2.5, 2.5}));
-  EXPECT_EQ(d.girder_offset_l, (std::vector<double>{0, 1.25, 3.75, 6.25, 8.75, 11.25, 12, 0.5}));
-  EXPECT_EQ(d.girder_offset_r,
-            (std::vector<double>{0, -1.25, -3.75, -6.25, -8.75, -11.25, -0.5, -12}));
-  EXPECT_EQ(d.edge_girder_offset_l1, 12);
-  EXPECT_EQ(d.edge_girder_offset_r2, -12);
-  EXPECT_EQ(d.deck_edge_offset_l1, 12.5);
-  EXPECT_EQ(d.deck_edge_offset_l2, 0.25);
-  EXPECT_EQ(d.deck_edge_offset_r1, -0.25);
-  EXPECT_EQ(d.deck_edge_offset_r2, -12.5);
+  EXPECT_EQ(left.girder_count(), 5);
+  EXPECT_EQ(right.girder_count(), 5);
+  EXPECT_EQ(left.girder_spacing, (std::vector<double>{1.25, 2.5, 2.5, 2.5, 2.5}));
+  EXPECT_EQ(left.girder_offset, (std::vector<double>{0, 1.25, 3.75, 6.25, 8.75, 11.25}));
+  EXPECT_EQ(right.girder_offset, (std::vector<double>{0, -1.25, -3.75, -6.25, -8.75, -11.25}));
+  EXPECT_EQ(left.edge_girder_offset, (std::array<double, 2>{12, 0.5}));
+  EXPECT_EQ(right.edge_girder_offset, (std::array<double, 2>{-0.5, -12}));
+  EXPECT_EQ(left.deck_edge_offset, (std::array<double, 2>{12.5, 0.25}));
+  EXPECT_EQ(right.deck_edge_offset, (std::array<double, 2>{-0.25, -12.5}));
 
-  ASSERT_EQ(d.span_count, 3);
-  EXPECT_EQ(d.span_name, (Lines{"1", "2", "3"}));
-  EXPECT_EQ(d.span_start_text, (Lines{"12600", "12630", "12660"}));
-  EXPECT_EQ(d.span_start, (std::vector<double>{12600, 12630, 12660}));
-  EXPECT_EQ(d.span_end, (std::vector<double>{12630, 12660, 12690}));
-  EXPECT_EQ(d.length_deduction, (std::vector<double>{0, 0.08, 0.08}));
-  EXPECT_EQ(d.segment_length, (std::vector<double>{2, 2, 2.5}));  // rows 1, 2 from the box
-  EXPECT_EQ(d.side_flag, (Lines{"ZY", "ZY", "Z"}));
+  ASSERT_EQ(d.span_count(), 3);
+  EXPECT_EQ(span_texts(d, &SpanRow::name), (Lines{"1", "2", "3"}));
+  EXPECT_EQ(span_texts(d, &SpanRow::start_text), (Lines{"12600", "12630", "12660"}));
+  EXPECT_EQ(span_values(d, &SpanRow::start), (std::vector<double>{12600, 12630, 12660}));
+  EXPECT_EQ(span_values(d, &SpanRow::end), (std::vector<double>{12630, 12660, 12690}));
+  EXPECT_EQ(span_values(d, &SpanRow::length_deduction), (std::vector<double>{0, 0.08, 0.08}));
+  EXPECT_EQ(span_values(d, &SpanRow::segment_length), (std::vector<double>{2, 2, 2.5}));  // rows 1, 2 from the box
+  EXPECT_EQ(span_sides(d), (std::vector<DeckSide>{DeckSide::both, DeckSide::both, DeckSide::left}));
 
   // The box is read leniently, like every setting.
-  EXPECT_EQ(read(kExample, ChainTable{}, " 2.5m").segment_length[0], 2.5);
-  EXPECT_EQ(read(kExample, ChainTable{}, "abc").segment_length[1], 0);
+  EXPECT_EQ(read(kExample, ChainTable{}, " 2.5m").spans[0].segment_length, 2.5);
+  EXPECT_EQ(read(kExample, ChainTable{}, "abc").spans[1].segment_length, 0);
 }
 
 TEST(GirderData, StationsWithChainLetters) {
@@ -113,31 +137,37 @@ TEST(GirderData, StationsWithChainLetters) {
   lines.resize(5);
   lines.insert(lines.end(), {"1 12600 B12880", "2 B12880 13000", "3 b12820 C15500"});
   const GirderData d = read(lines, two_chains());
-  EXPECT_EQ(d.span_start_text, (Lines{"12600", "B12880", "b12820"}));  // as written
-  EXPECT_EQ(d.span_end_text, (Lines{"B12880", "13000", "C15500"}));
+  EXPECT_EQ(span_texts(d, &SpanRow::start_text), (Lines{"12600", "B12880", "b12820"}));  // as written
+  EXPECT_EQ(span_texts(d, &SpanRow::end_text), (Lines{"B12880", "13000", "C15500"}));
   // B12880 lies 50 m further on than its value; a lower-case letter is no letter.
-  EXPECT_EQ(d.span_start, (std::vector<double>{12600, 12930, 0}));
-  EXPECT_EQ(d.span_end, (std::vector<double>{12930, 13050, 15470.5}));
+  EXPECT_EQ(span_values(d, &SpanRow::start), (std::vector<double>{12600, 12930, 0}));
+  EXPECT_EQ(span_values(d, &SpanRow::end), (std::vector<double>{12930, 13050, 15470.5}));
 }
 
+// A refused station ends the reading with the chain's problem at the row's
+// line and field; the bad deck flag on the same row is never reached.
 TEST(GirderData, RefusedStationShowsOnlyTheChainMessage) {
   struct Case {
     const char* row;
-    const char* text;
+    Problem problem;
+    const char* field;
+    std::vector<std::string> args;
   };
   const Case cases[] = {
-      // The bad deck flag on the same row is never reached.
-      {"1 15350 15400 0 2 RL", "桩号15350不应存在15320.5和15400之间，请修改！"},
-      {"1 12700 12820", "程序不能判断桩号12820所属的断链区间，需添加断链标识A、B、C..."},
+      {"1 15350 15400 0 2 RL", Problem::station_in_gap, "start station", {"15350", "2", "15320.5", "15400"}},
+      {"1 12700 12820", Problem::station_in_overlap, "end station", {"12820", "1", "12850", "12800"}},
   };
   for (const Case& c : cases) {
-    const Message m = refusal(example_with(6, c.row), two_chains());
-    EXPECT_EQ(m.title, "数据有误") << c.row;
-    EXPECT_EQ(m.text, c.text) << c.row;
-    EXPECT_EQ(m.icon, Icon::none) << c.row;
+    const Refusal r = refusal(example_with(6, c.row), two_chains());
+    EXPECT_EQ(r.problem, c.problem) << c.row;
+    EXPECT_EQ(r.where.file, "bridge.txt") << c.row;
+    EXPECT_EQ(r.where.line, 6) << c.row;
+    EXPECT_EQ(r.where.field, c.field) << c.row;
+    EXPECT_EQ(r.args, c.args) << c.row;
   }
 }
 
+// Every check names its problem, the line and the values its message shows.
 TEST(GirderData, MessageOfEveryCheck) {
   Lines no_rows = kExample;
   no_rows.resize(5);
@@ -145,32 +175,33 @@ TEST(GirderData, MessageOfEveryCheck) {
   empty_sixth[5] = " \t ";  // the rows after it are never read
   struct Case {
     Lines lines;
-    const char* text;
+    Problem problem;
     int line;
+    std::vector<std::string> args;
   };
   const Case cases[] = {
-      {example_with(1, "90 1"), "梁长资料第1行数据有误！", 1},
-      {example_with(1, "90 1 2 3"), "梁长资料第1行数据有误！", 1},
-      {example_with(1, ""), "梁长资料第1行数据有误！", 1},
-      {example_with(2, "1.25 2.5*4"), "梁长资料第2行数据有误！", 2},
-      {example_with(2, "-2*3"), "梁长资料第2行数据有误！", 2},
-      {example_with(3, "(4x-2.5) 0.5x2"), "梁长资料第3行数据有误！", 3},
-      {example_with(4, "12 0.5 -0.5"), "梁长资料第4行数据有误！", 4},
-      {example_with(5, "12.5 0.25 -0.25 -12.5 1"), "梁长资料第5行数据有误！", 5},
-      {example_with(7, "2 12630"), "梁长资料第 7 行数据有误，数据过多或过少！", 7},
-      {example_with(8, "3 12660 12690 0.08 2.5 L x"), "梁长资料第 8 行数据有误，数据过多或过少！", 8},
-      {no_rows, "梁长资料第 6 行数据有误，数据过多或过少！", 6},
-      {empty_sixth, "梁长资料第 6 行数据有误，数据过多或过少！", 6},
-      {example_with(7, "2 12630 12660 0 2 RL"), "梁长资料第 7 行数据中左右标识标识有误！", 7},
-      {example_with(8, "3 12660 12690 0 2 YZ"), "梁长资料第 8 行数据中左右标识标识有误！", 8},
+      {example_with(1, "90 1"), Problem::girder_layout_line_count, 1, {"2"}},
+      {example_with(1, "90 1 2 3"), Problem::girder_layout_line_count, 1, {"4"}},
+      {example_with(1, ""), Problem::girder_layout_line_count, 1, {"0"}},
+      {example_with(2, "1.25 2.5*4"), Problem::girder_repeat_count, 2, {"2.5*4"}},
+      {example_with(2, "-2*3"), Problem::girder_repeat_count, 2, {"-2*3"}},
+      {example_with(3, "(4x-2.5) 0.5x2"), Problem::girder_repeat_count, 3, {"0.5*2"}},
+      {example_with(4, "12 0.5 -0.5"), Problem::girder_edge_girder_line_count, 4, {"3"}},
+      {example_with(5, "12.5 0.25 -0.25 -12.5 1"), Problem::girder_deck_edge_line_count, 5, {"5"}},
+      {example_with(7, "2 12630"), Problem::girder_span_field_count, 7, {"2"}},
+      {example_with(8, "3 12660 12690 0.08 2.5 L x"), Problem::girder_span_field_count, 8, {"7"}},
+      {no_rows, Problem::girder_no_span_rows, 6, {}},
+      {empty_sixth, Problem::girder_no_span_rows, 6, {}},
+      {example_with(7, "2 12630 12660 0 2 RL"), Problem::girder_deck_letters, 7, {"RL"}},
+      {example_with(8, "3 12660 12690 0 2 YZ"), Problem::girder_deck_letters, 8, {"YZ"}},
   };
   for (const Case& c : cases) {
-    const Message m = refusal(c.lines);
-    EXPECT_EQ(m.title, "错误") << c.text;
-    EXPECT_EQ(m.text, c.text) << c.line;
-    EXPECT_EQ(m.icon, Icon::critical) << c.text;
-    EXPECT_NE(m.detail.find("bridge.txt, line " + std::to_string(c.line) + ": "), std::string::npos)
-        << m.detail;
+    const Refusal r = refusal(c.lines);
+    EXPECT_EQ(r.problem, c.problem) << c.line;
+    EXPECT_EQ(r.where.file, "bridge.txt") << c.line;
+    EXPECT_EQ(r.where.line, c.line) << problem_name(c.problem);
+    EXPECT_FALSE(r.where.field.empty()) << c.line;
+    EXPECT_EQ(r.args, c.args) << problem_name(c.problem);
   }
 }
 
@@ -197,35 +228,35 @@ TEST(GirderData, FormsOfTheDeckLine) {
   };
   for (const Case& c : cases) {
     const GirderData d = read(example_with(2, c.line2));
-    EXPECT_EQ(d.girder_spacing_l, c.steps) << c.line2;
-    EXPECT_EQ(d.girder_count_l, static_cast<int>(c.steps.size()) + 2) << c.line2;
-    EXPECT_EQ(d.girder_offset_l.size(), c.steps.size() + 3) << c.line2;
-    EXPECT_EQ(d.girder_offset_l.back(), 0.5) << c.line2;
+    const DeckLines& left = d.deck(Deck::left);
+    EXPECT_EQ(left.girder_spacing, c.steps) << c.line2;
+    EXPECT_EQ(left.girder_count(), static_cast<int>(c.steps.size())) << c.line2;
+    EXPECT_EQ(left.girder_offset.size(), c.steps.size() + 1) << c.line2;
   }
   const GirderData empty_right = read(example_with(3, ""));
-  EXPECT_EQ(empty_right.girder_offset_r, (std::vector<double>{0, -0.5, -12}));
-  EXPECT_EQ(empty_right.girder_count_r, 2);
+  EXPECT_EQ(empty_right.deck(Deck::right).girder_offset, (std::vector<double>{0}));
+  EXPECT_EQ(empty_right.deck(Deck::right).girder_count(), 0);
 }
 
 TEST(GirderData, LayoutLine) {
   struct Case {
     const char* line1;
-    const char* mode;
+    LayoutMode mode;
     double skew, ref_l, ref_r;
   };
   const Case cases[] = {
-      {"90", "JX", 90, 0, 0},
-      {"90\t", "JX", 90, 0, 0},  // a blank at the end is no second field
-      {" 75.5 ", "JX", 75.5, 0, 0},
-      {"60 1.5 -1.5", "PX", 60, 1.5, -1.5},
-      {"90 0 0", "PX", 90, 0, 0},
+      {"90", LayoutMode::jx, 90, 0, 0},
+      {"90\t", LayoutMode::jx, 90, 0, 0},  // a blank at the end is no second field
+      {" 75.5 ", LayoutMode::jx, 75.5, 0, 0},
+      {"60 1.5 -1.5", LayoutMode::px, 60, 1.5, -1.5},
+      {"90 0 0", LayoutMode::px, 90, 0, 0},
   };
   for (const Case& c : cases) {
     const GirderData d = read(example_with(1, c.line1));
     EXPECT_EQ(d.layout_mode, c.mode) << c.line1;
     EXPECT_EQ(d.skew_angle, c.skew) << c.line1;
-    EXPECT_EQ(d.px_ref_offset_l, c.ref_l) << c.line1;
-    EXPECT_EQ(d.px_ref_offset_r, c.ref_r) << c.line1;
+    EXPECT_EQ(d.deck(Deck::left).px_ref_offset, c.ref_l) << c.line1;
+    EXPECT_EQ(d.deck(Deck::right).px_ref_offset, c.ref_r) << c.line1;
   }
 }
 
@@ -235,8 +266,9 @@ TEST(GirderData, DeckFlagsAndTheEndOfTheRows) {
   lines.insert(lines.end(), {"1 0 30 0 2 r", "2 30 60 0 2 lr", "3 60 90 0 2 Lr", "4 90 120 0 2 z",
                              "5 120 150 0 2 ZY", "", "anything after the rows is not read at all"});
   const GirderData d = read(lines);
-  EXPECT_EQ(d.span_count, 5);
-  EXPECT_EQ(d.side_flag, (Lines{"Y", "ZY", "ZY", "Z", "ZY"}));
+  EXPECT_EQ(d.span_count(), 5);
+  EXPECT_EQ(span_sides(d), (std::vector<DeckSide>{DeckSide::right, DeckSide::both, DeckSide::both, DeckSide::left,
+                                                  DeckSide::both}));
 }
 
 // Failures that no check catches end the run with the data-format message.
