@@ -1,7 +1,7 @@
 // The girder layout on a straight route along the x axis and on a circular
 // arc: girder end points and angles in both layout modes, lengths with the
 // deduction, the pier lists of the two decks, the deck edge crossings and
-// their ranges, the cantilever grid, the progress captions and the failures.
+// their ranges, the cantilever points, the progress events and the failures.
 #include "layout/girder_layout.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ using namespace kelvarn::layout;
 using alignment::kPi;
 using alignment::RoutePoint;
 using stationing::GirderData;
+using stationing::SpanRow;
 
 // The x axis: station s lies at (s, 0), bearing 0 (north).
 class StraightRoute : public alignment::Route {
@@ -45,43 +46,58 @@ class ArcRoute : public alignment::Route {
   double r_;
 };
 
-// A deck's girders at the given offsets, then its two edge-girder edge lines.
-void set_deck(std::vector<double>& offsets, int& count, const std::vector<double>& girders, double e1,
-              double e2) {
-  offsets = {0};
-  offsets.insert(offsets.end(), girders.begin(), girders.end());
-  offsets.push_back(e1);
-  offsets.push_back(e2);
-  count = static_cast<int>(girders.size()) + 2;
+// A deck's girders at the given offsets, its two edge-girder edge lines and
+// its two deck edge lines.
+void set_deck(stationing::DeckLines& deck, const std::vector<double>& girders, double e1, double e2, double d1,
+              double d2) {
+  deck.girder_offset = {0};
+  deck.girder_spacing.clear();
+  for (double g : girders) {
+    deck.girder_spacing.push_back(g - deck.girder_offset.back());
+    deck.girder_offset.push_back(g);
+  }
+  deck.edge_girder_offset = {e1, e2};
+  deck.deck_edge_offset = {d1, d2};
 }
 
 // Two girders per deck at +-2.5 and +-4; edge-girder edge lines at +-5 and
 // +-1, deck edge lines at +-6.25 and +-0.5.
-GirderData bridge(double skew, const std::string& mode = "JX") {
+GirderData bridge(double skew, LayoutMode mode = LayoutMode::jx) {
   GirderData data;
   data.layout_mode = mode;
   data.skew_angle = skew;
-  set_deck(data.girder_offset_l, data.girder_count_l, {2.5, 4}, 5, 1);
-  set_deck(data.girder_offset_r, data.girder_count_r, {-2.5, -4}, -5, -1);
-  data.edge_girder_offset_l1 = 5, data.edge_girder_offset_l2 = 1;
-  data.edge_girder_offset_r1 = -5, data.edge_girder_offset_r2 = -1;
-  data.deck_edge_offset_l1 = 6.25, data.deck_edge_offset_l2 = 0.5;
-  data.deck_edge_offset_r1 = -6.25, data.deck_edge_offset_r2 = -0.5;
+  set_deck(data.deck(Deck::left), {2.5, 4}, 5, 1, 6.25, 0.5);
+  set_deck(data.deck(Deck::right), {-2.5, -4}, -5, -1, -6.25, -0.5);
   return data;
 }
 
 void add_span(GirderData& data, const std::string& name, double start, double end,
-              const std::string& flag = "ZY", double deduction = 0, double segment = 2) {
-  data.span_name.push_back(name);
-  data.span_start_text.push_back(std::to_string(start));
-  data.span_end_text.push_back(std::to_string(end));
-  data.span_start.push_back(start);
-  data.span_end.push_back(end);
-  data.length_deduction.push_back(deduction);
-  data.segment_length.push_back(segment);
-  data.side_flag.push_back(flag);
-  ++data.span_count;
+              DeckSide side = DeckSide::both, double deduction = 0, double segment = 2) {
+  data.spans.push_back({name, std::to_string(start), std::to_string(end), start, end, deduction, segment, side});
 }
+
+constexpr Deck L = Deck::left, R = Deck::right;
+
+// Girder column j of span i's deck as the tables number them: the girders,
+// then the two edge-girder edge lines.
+const GirderLayout& G(const LayoutResult& r, Deck deck, std::size_t i, std::size_t j) {
+  const DeckSpanLayout& layout = r.spans.at(i).deck(deck).value();
+  return j < layout.girders.size() ? layout.girders.at(j) : layout.edge_lines.at(j - layout.girders.size()).line;
+}
+
+// The cantilever points of edge line m (0, 1 left; 2, 3 right) of span i.
+const std::vector<CantileverPoint>& C(const LayoutResult& r, std::size_t i, std::size_t m) {
+  return r.spans.at(i).deck(m < 2 ? L : R).value().edge_lines.at(m % 2).cantilevers;
+}
+
+// One quantity of every pier line of a deck.
+template <class Field>
+std::vector<double> piers(const LayoutResult& r, Deck deck, Field field) {
+  std::vector<double> values;
+  for (const PierLineLayout& p : r.deck(deck).pier_lines) values.push_back(field(p));
+  return values;
+}
+const PierLineLayout& P(const LayoutResult& r, Deck deck, std::size_t k) { return r.deck(deck).pier_lines.at(k); }
 
 LayoutResult layout(const GirderData& data, const alignment::Route& route = StraightRoute(),
                     double step_len = 0.1) {
@@ -102,12 +118,12 @@ TEST(GirderLayout, JxGirderEndsAndAngles) {
     add_span(data, "1", 100, 130);
     const LayoutResult r = layout(data);
     const double bearing = (c.skew - 180) * kPi / 180;
-    EXPECT_NEAR(r.girder_start_x_l[0][0], 100 + c.along * std::cos(bearing), 5e-4) << c.skew;
-    EXPECT_NEAR(r.girder_start_y_l[0][0], c.along * std::sin(bearing), 5e-4) << c.skew;
-    EXPECT_NEAR(distance(100, 0, r.girder_start_x_l[0][0], r.girder_start_y_l[0][0]), c.along, 5e-4);
+    EXPECT_NEAR(G(r, L, 0, 0).start.x, 100 + c.along * std::cos(bearing), 5e-4) << c.skew;
+    EXPECT_NEAR(G(r, L, 0, 0).start.y, c.along * std::sin(bearing), 5e-4) << c.skew;
+    EXPECT_NEAR(distance(100, 0, G(r, L, 0, 0).start.x, G(r, L, 0, 0).start.y), c.along, 5e-4);
     for (std::size_t j = 0; j < 4; ++j) {
-      EXPECT_NEAR(r.girder_angle_start_l[0][j], c.angle_start, 1e-9) << c.skew << " girder " << j + 1;
-      EXPECT_NEAR(r.girder_angle_end_r[0][j], c.angle_end, 1e-9) << c.skew << " girder " << j + 1;
+      EXPECT_NEAR(G(r, L, 0, j).angle_start, c.angle_start, 1e-9) << c.skew << " girder " << j + 1;
+      EXPECT_NEAR(G(r, R, 0, j).angle_end, c.angle_end, 1e-9) << c.skew << " girder " << j + 1;
     }
   }
 }
@@ -117,30 +133,30 @@ TEST(GirderLayout, JxGirderEndsAndAngles) {
 // skewed pier lines.  A left-deck span still gets the right reference points
 // and angles, but no right girders.
 TEST(GirderLayout, PxMatchesJxOnStraightRoute) {
-  GirderData jx = bridge(60, "JX");
-  GirderData px = bridge(60, "PX");
-  px.px_ref_offset_l = 3, px.px_ref_offset_r = -1.5;
+  GirderData jx = bridge(60, LayoutMode::jx);
+  GirderData px = bridge(60, LayoutMode::px);
+  px.deck(L).px_ref_offset = 3, px.deck(R).px_ref_offset = -1.5;
   for (GirderData* d : {&jx, &px}) {
     add_span(*d, "1", 0, 30);
-    add_span(*d, "2", 30, 60, "Z");
+    add_span(*d, "2", 30, 60, DeckSide::left);
   }
   const LayoutResult a = layout(jx), b = layout(px);
   for (std::size_t i = 0; i < 2; ++i) {
     for (std::size_t j = 0; j < 4; ++j) {
-      EXPECT_NEAR(b.girder_start_x_l[i][j], a.girder_start_x_l[i][j], 1e-9) << i << " " << j;
-      EXPECT_NEAR(b.girder_start_y_l[i][j], a.girder_start_y_l[i][j], 1e-9) << i << " " << j;
-      EXPECT_NEAR(b.girder_end_x_l[i][j], a.girder_end_x_l[i][j], 1e-9) << i << " " << j;
-      EXPECT_NEAR(b.girder_end_y_l[i][j], a.girder_end_y_l[i][j], 1e-9) << i << " " << j;
-      EXPECT_NEAR(b.girder_end_y_r[0][j], a.girder_end_y_r[0][j], 1e-9) << j;
-      EXPECT_EQ(b.girder_end_y_r[1][j], 0) << j;
+      EXPECT_NEAR(G(b, L, i, j).start.x, G(a, L, i, j).start.x, 1e-9) << i << " " << j;
+      EXPECT_NEAR(G(b, L, i, j).start.y, G(a, L, i, j).start.y, 1e-9) << i << " " << j;
+      EXPECT_NEAR(G(b, L, i, j).end.x, G(a, L, i, j).end.x, 1e-9) << i << " " << j;
+      EXPECT_NEAR(G(b, L, i, j).end.y, G(a, L, i, j).end.y, 1e-9) << i << " " << j;
+      EXPECT_NEAR(G(b, R, 0, j).end.y, G(a, R, 0, j).end.y, 1e-9) << j;
     }
-    EXPECT_NEAR(b.px_angle_start_l[i], 120, 1e-9);
-    EXPECT_NEAR(b.px_angle_end_l[i], 60, 1e-9);
-    EXPECT_NEAR(b.px_angle_start_r[i], 120, 1e-9);
-    EXPECT_NEAR(b.px_angle_end_r[i], 60, 1e-9);
-    EXPECT_NEAR(b.px_ref_start_y_r[i], 1.5, 1e-9);
-    EXPECT_EQ(b.girder_angle_start_l[i][0], 0);
+    EXPECT_NEAR(b.spans[i].px[0].angle_start, 120, 1e-9);
+    EXPECT_NEAR(b.spans[i].px[0].angle_end, 60, 1e-9);
+    EXPECT_NEAR(b.spans[i].px[1].angle_start, 120, 1e-9);
+    EXPECT_NEAR(b.spans[i].px[1].angle_end, 60, 1e-9);
+    EXPECT_NEAR(b.spans[i].px[1].start.y, 1.5, 1e-9);
+    EXPECT_EQ(G(b, L, i, 0).angle_start, 0);
   }
+  EXPECT_FALSE(b.spans[1].deck(R).has_value());
 }
 
 // Square piers on a straight route: the edge-girder edge line at 5 lies 1.25
@@ -151,30 +167,24 @@ TEST(GirderLayout, CantileverPointsAndLengths) {
   struct Case { double start, end; int points; };
   const Case spans[] = {{0, 30, 16}, {30, 61, 17}, {61, 62.5, 2}};
   GirderData data = bridge(90);
-  for (const Case& c : spans) add_span(data, std::to_string(c.points), c.start, c.end, "ZY", 0.08);
+  for (const Case& c : spans) add_span(data, std::to_string(c.points), c.start, c.end, DeckSide::both, 0.08);
   const LayoutResult r = layout(data);
   EXPECT_EQ(r.cantilever_seg_max, 17);
   for (std::size_t i = 0; i < 3; ++i) {
     const double length = spans[i].end - spans[i].start;
-    EXPECT_NEAR(r.girder_length_l[i][0], length - 0.08, 1e-9) << i;
-    EXPECT_NEAR(r.girder_length_r[i][1], length - 0.08, 1e-9) << i;
-    EXPECT_NEAR(r.girder_length_l[i][2], length, 1e-9) << i;
-    EXPECT_NEAR(r.girder_length_r[i][3], length, 1e-9) << i;
+    EXPECT_NEAR(G(r, L, i, 0).length, length - 0.08, 1e-9) << i;
+    EXPECT_NEAR(G(r, R, i, 1).length, length - 0.08, 1e-9) << i;
+    EXPECT_NEAR(G(r, L, i, 2).length, length, 1e-9) << i;
+    EXPECT_NEAR(G(r, R, i, 3).length, length, 1e-9) << i;
     const auto points = static_cast<std::size_t>(spans[i].points);
-    for (std::size_t k = 0; k < 17; ++k) {
+    for (std::size_t m = 0; m < 4; ++m) EXPECT_EQ(C(r, i, m).size(), points) << i << " " << m;
+    for (std::size_t k = 0; k < points; ++k) {
       const double expected = k + 1 < points ? 2.0 * k : length;
-      for (std::size_t m = 0; m < 4; ++m) {
-        if (k >= points) {
-          EXPECT_EQ(r.cantilever_length[i][m][k], 0) << i << " " << m << " " << k;
-          EXPECT_EQ(r.cantilever_base_x[i][m][k], 0) << i << " " << m << " " << k;
-          continue;
-        }
-        EXPECT_NEAR(r.cantilever_base_x[i][m][k] - spans[i].start, expected, 1e-9) << i << " " << m << " " << k;
-      }
-      if (k >= points) continue;
-      EXPECT_NEAR(r.cantilever_length[i][0][k], 1.25, 1e-6) << i << " " << k;
-      EXPECT_NEAR(r.cantilever_length[i][3][k], 0.5, 1e-6) << i << " " << k;
-      EXPECT_NEAR(r.cantilever_edge_y[i][2][k], 6.25, 1e-6) << i << " " << k;
+      for (std::size_t m = 0; m < 4; ++m)
+        EXPECT_NEAR(C(r, i, m).at(k).base.x - spans[i].start, expected, 1e-9) << i << " " << m << " " << k;
+      EXPECT_NEAR(C(r, i, 0).at(k).length, 1.25, 1e-6) << i << " " << k;
+      EXPECT_NEAR(C(r, i, 3).at(k).length, 0.5, 1e-6) << i << " " << k;
+      EXPECT_NEAR(C(r, i, 2).at(k).edge.y, 6.25, 1e-6) << i << " " << k;
     }
   }
 }
@@ -188,28 +198,29 @@ TEST(GirderLayout, PierListsOfTheTwoDecks) {
   add_span(data, "A", 0, 30);
   add_span(data, "B", 30, 60);
   add_span(data, "B", 30, 60);
-  add_span(data, "C", 60, 90, "Z");
-  add_span(data, "D", 120, 150, "Y");
-  add_span(data, "E", 90, 120, "Y");
+  add_span(data, "C", 60, 90, DeckSide::left);
+  add_span(data, "D", 120, 150, DeckSide::right);
+  add_span(data, "E", 90, 120, DeckSide::right);
   const LayoutResult r = layout(data);
-  EXPECT_EQ(r.pier_station_l, (std::vector<double>{0, 30, 60, 90}));
-  EXPECT_EQ(r.pier_station_r, (std::vector<double>{0, 30, 60, 120, 150, 90}));
-  EXPECT_EQ(r.pier_count_l, 4);
-  EXPECT_EQ(r.pier_count_r, 6);
-  EXPECT_EQ(r.edge_point_y_r1, (std::vector<double>(6, 6.25)));
+  const auto station = [](const PierLineLayout& p) { return p.station; };
+  EXPECT_EQ(piers(r, L, station), (std::vector<double>{0, 30, 60, 90}));
+  EXPECT_EQ(piers(r, R, station), (std::vector<double>{0, 30, 60, 120, 150, 90}));
+  EXPECT_EQ(r.deck(L).pier_lines.size(), 4);
+  EXPECT_EQ(r.deck(R).pier_lines.size(), 6);
+  EXPECT_EQ(piers(r, R, [](const PierLineLayout& p) { return p.edge[0].y; }), (std::vector<double>(6, 6.25)));
   for (std::size_t k = 0; k < 4; ++k) {
-    EXPECT_NEAR(r.edge_point_x_l2[k], r.pier_station_l[k], 1e-12) << k;
-    EXPECT_EQ(r.edge_point_y_l2[k], -0.5) << k;
+    EXPECT_NEAR(P(r, L, k).edge[1].x, P(r, L, k).station, 1e-12) << k;
+    EXPECT_EQ(P(r, L, k).edge[1].y, -0.5) << k;
   }
-  EXPECT_EQ(r.pier_station_max_l, 90);
-  EXPECT_EQ(r.edge_station_max_r2, 150);
-  EXPECT_EQ(r.edge_station_min_r1, 0);
-  EXPECT_EQ(r.station_min, 0);
-  EXPECT_EQ(r.station_max, 150);
-  for (std::size_t j = 0; j < 4; ++j) EXPECT_EQ(r.girder_start_x_r[3][j], 0) << j;
+  EXPECT_EQ(r.deck(L).pier_stations.max, 90);
+  EXPECT_EQ(r.deck(R).edge_stations[1].max, 150);
+  EXPECT_EQ(r.deck(R).edge_stations[0].min, 0);
+  EXPECT_EQ(r.stations.min, 0);
+  EXPECT_EQ(r.stations.max, 150);
+  EXPECT_FALSE(r.spans[3].deck(R).has_value());
   for (std::size_t m : {2, 3})
-    for (double v : r.cantilever_length[3][m]) EXPECT_EQ(v, 0) << m;
-  EXPECT_NE(r.cantilever_length[3][0][0], 0);
+    EXPECT_FALSE(r.spans[3].deck(m == 2 ? L : R).has_value()) << m;
+  EXPECT_NE(C(r, 3, 0).at(0).length, 0);
 }
 
 // A deck without spans has no pier lines; its ranges keep their start values
@@ -217,14 +228,14 @@ TEST(GirderLayout, PierListsOfTheTwoDecks) {
 TEST(GirderLayout, DeckWithoutSpans) {
   for (double skew : {90.0, 60.0}) {
     GirderData data = bridge(skew);
-    add_span(data, "1", 0, 30, "Z");
+    add_span(data, "1", 0, 30, DeckSide::left);
     const LayoutResult r = layout(data);
-    EXPECT_EQ(r.pier_count_r, 0);
-    EXPECT_TRUE(r.pier_station_r.empty());
-    EXPECT_EQ(r.edge_station_min_r2, 999999999) << skew;
-    EXPECT_EQ(r.edge_station_max_r1, -999999999) << skew;
-    EXPECT_EQ(r.pier_station_min_r, skew == 90 ? 999999999 : 0);
-    EXPECT_EQ(r.pier_station_max_r, skew == 90 ? -999999999 : 0);
+    EXPECT_EQ(r.deck(R).pier_lines.size(), 0);
+    EXPECT_TRUE(r.deck(R).pier_lines.empty());
+    EXPECT_EQ(r.deck(R).edge_stations[1].min, 999999999) << skew;
+    EXPECT_EQ(r.deck(R).edge_stations[0].max, -999999999) << skew;
+    EXPECT_EQ(r.deck(R).pier_stations.min, skew == 90 ? 999999999 : 0);
+    EXPECT_EQ(r.deck(R).pier_stations.max, skew == 90 ? -999999999 : 0);
   }
 }
 
@@ -236,21 +247,21 @@ TEST(GirderLayout, DeckWithoutSpans) {
 TEST(GirderLayout, CurvedRouteWithSkewedPiers) {
   const double radius = 150;
   const ArcRoute arc(radius);
-  GirderData data = bridge(60, "PX");
-  data.px_ref_offset_l = 2, data.px_ref_offset_r = -2;
+  GirderData data = bridge(60, LayoutMode::px);
+  data.deck(L).px_ref_offset = 2, data.deck(R).px_ref_offset = -2;
   add_span(data, "1", 20, 50);
   add_span(data, "2", 50, 80);
   const LayoutResult r = layout(data, arc);
   const double chord = 1e-5;  // the sagitta of a 0.1 m chord at these radii
   const double deck_edge[] = {6.25, 0.5};
-  ASSERT_EQ(r.pier_count_l, 3);
+  ASSERT_EQ(r.deck(L).pier_lines.size(), 3);
   for (std::size_t k = 0; k < 3; ++k) {
-    const RoutePoint c = arc.at(r.pier_station_l[k]);
+    const RoutePoint c = arc.at(P(r, L, k).station);
     const double pier = c.bearing + kPi / 3;
     for (std::size_t line = 0; line < 2; ++line) {
-      const double x = line == 0 ? r.edge_point_x_l1[k] : r.edge_point_x_l2[k];
-      const double y = line == 0 ? r.edge_point_y_l1[k] : r.edge_point_y_l2[k];
-      const double foot = line == 0 ? r.edge_foot_station_l1[k] : r.edge_foot_station_l2[k];
+      const double x = line == 0 ? P(r, L, k).edge[0].x : P(r, L, k).edge[1].x;
+      const double y = line == 0 ? P(r, L, k).edge[0].y : P(r, L, k).edge[1].y;
+      const double foot = line == 0 ? P(r, L, k).edge_foot_station[0] : P(r, L, k).edge_foot_station[1];
       EXPECT_NEAR(distance(0, radius, x, y), radius + deck_edge[line], chord) << k;
       EXPECT_NEAR((x - c.x) * std::sin(pier) - (y - c.y) * std::cos(pier), 0, 1e-9) << k;
       EXPECT_NEAR(foot, radius * std::atan2(x, radius - y), 1e-6) << k;
@@ -260,13 +271,13 @@ TEST(GirderLayout, CurvedRouteWithSkewedPiers) {
   // from the reference line (2), its ends on the two pier lines.
   const double offsets[] = {2.5, 4, 5, 1};
   for (std::size_t i = 0; i < 2; ++i) {
-    const double ax = r.px_ref_start_x_l[i], ay = r.px_ref_start_y_l[i];
-    const double chord_length = distance(ax, ay, r.px_ref_end_x_l[i], r.px_ref_end_y_l[i]);
-    const double ux = (r.px_ref_end_x_l[i] - ax) / chord_length, uy = (r.px_ref_end_y_l[i] - ay) / chord_length;
-    const RoutePoint cs = arc.at(data.span_start[i]), ce = arc.at(data.span_end[i]);
+    const double ax = r.spans[i].px[0].start.x, ay = r.spans[i].px[0].start.y;
+    const double chord_length = distance(ax, ay, r.spans[i].px[0].end.x, r.spans[i].px[0].end.y);
+    const double ux = (r.spans[i].px[0].end.x - ax) / chord_length, uy = (r.spans[i].px[0].end.y - ay) / chord_length;
+    const RoutePoint cs = arc.at(data.spans[i].start), ce = arc.at(data.spans[i].end);
     for (std::size_t j = 0; j < 4; ++j) {
-      const double xs = r.girder_start_x_l[i][j], ys = r.girder_start_y_l[i][j];
-      const double xe = r.girder_end_x_l[i][j], ye = r.girder_end_y_l[i][j];
+      const double xs = G(r, L, i, j).start.x, ys = G(r, L, i, j).start.y;
+      const double xe = G(r, L, i, j).end.x, ye = G(r, L, i, j).end.y;
       // Left of the chord is where the route's left offsets lie: (uy, -ux).
       EXPECT_NEAR((xs - ax) * uy - (ys - ay) * ux, offsets[j] - 2, 1e-9) << i << " " << j;
       EXPECT_NEAR((xe - ax) * uy - (ye - ay) * ux, offsets[j] - 2, 1e-9) << i << " " << j;
@@ -275,18 +286,18 @@ TEST(GirderLayout, CurvedRouteWithSkewedPiers) {
       EXPECT_NEAR((xe - ce.x) * std::sin(pe) - (ye - ce.y) * std::cos(pe), 0, 1e-9) << i << " " << j;
     }
   }
-  EXPECT_EQ(r.edge_station_min_l1, r.edge_foot_station_l1[0]);
-  EXPECT_EQ(r.edge_station_max_l2, r.edge_foot_station_l2[2]);
+  EXPECT_EQ(r.deck(L).edge_stations[0].min, P(r, L, 0).edge_foot_station[0]);
+  EXPECT_EQ(r.deck(L).edge_stations[1].max, P(r, L, 2).edge_foot_station[1]);
   for (std::size_t i = 0; i < 2; ++i)
     for (std::size_t m = 0; m < 4; ++m) {
-      const double edge_length = (m < 2 ? r.girder_length_l : r.girder_length_r)[i][2 + m % 2];
+      const double edge_length = G(r, m < 2 ? L : R, i, 2 + m % 2).length;
       const auto points = static_cast<std::size_t>(std::floor(edge_length / 2.0000001)) + 2;
       for (std::size_t k = 0; k < points; ++k) {
-        const double ex = r.cantilever_edge_x[i][m][k], ey = r.cantilever_edge_y[i][m][k];
-        const double bx = r.cantilever_base_x[i][m][k], by = r.cantilever_base_y[i][m][k];
+        const double ex = C(r, i, m).at(k).edge.x, ey = C(r, i, m).at(k).edge.y;
+        const double bx = C(r, i, m).at(k).base.x, by = C(r, i, m).at(k).base.y;
         const double d = m < 2 ? deck_edge[m] : -deck_edge[m - 2];
         EXPECT_NEAR(distance(0, radius, ex, ey), radius + d, chord) << i << m << k;
-        EXPECT_NEAR(r.cantilever_length[i][m][k], distance(bx, by, ex, ey), 1e-12);
+        EXPECT_NEAR(C(r, i, m).at(k).length, distance(bx, by, ex, ey), 1e-12);
       }
     }
 }
@@ -296,24 +307,28 @@ TEST(GirderLayout, CurvedRouteWithSkewedPiers) {
 TEST(GirderLayout, CompletionAndProgress) {
   GirderData data = bridge(90);
   for (int i = 0; i < 12; ++i) add_span(data, std::to_string(i + 1), 30.0 * i, 30.0 * (i + 1));
-  std::vector<std::string> captions;
+  std::vector<LayoutProgress> events;
   const LayoutResult r =
-      compute_layout(data, StraightRoute(), 0.1, [&](const std::string& c) { captions.push_back(c); });
+      compute_layout(data, StraightRoute(), 0.1, [&](const LayoutProgress& e) { events.push_back(e); });
   EXPECT_TRUE(r.complete);
-  EXPECT_EQ(r.girder_count_l, 2);
-  EXPECT_EQ(r.girder_count_r, 2);
-  EXPECT_EQ(data.girder_count_l, 4);
-  ASSERT_EQ(captions.size(), 14u);
-  EXPECT_EQ(captions.front(), "  开始初始化");
-  EXPECT_EQ(captions[3], "  正在初始化 3/12");
-  EXPECT_EQ(captions[12], "  正在初始化 12/12");
-  EXPECT_EQ(captions.back(), "  初始化完毕");
+  EXPECT_EQ(r.girders_of(L), 2);
+  EXPECT_EQ(r.girders_of(R), 2);
+  EXPECT_EQ(data.deck(L).girder_count(), 2);
+  // Started, span i of 12 for every span in order, then complete.
+  ASSERT_EQ(events.size(), 14u);
+  EXPECT_EQ(events.front().stage, LayoutStage::started);
+  for (int i = 1; i <= 12; ++i) {
+    EXPECT_EQ(events[static_cast<std::size_t>(i)].stage, LayoutStage::span_done) << i;
+    EXPECT_EQ(events[static_cast<std::size_t>(i)].span, i);
+    EXPECT_EQ(events[static_cast<std::size_t>(i)].span_count, 12);
+  }
+  EXPECT_EQ(events.back().stage, LayoutStage::complete);
 
   GirderData small = bridge(90);
   add_span(small, "1", 0, 1.5);
   const LayoutResult again = layout(small);
-  EXPECT_EQ(again.girder_length_l.size(), 1u);
-  EXPECT_EQ(again.pier_count_l, 2);
+  EXPECT_EQ(again.spans.size(), 1u);
+  EXPECT_EQ(again.deck(L).pier_lines.size(), 2);
   EXPECT_EQ(again.cantilever_seg_max, 2);
 }
 
@@ -327,11 +342,11 @@ TEST(GirderLayout, Failures) {
   };
   const Case cases[] = {
       {"skew 0", [](GirderData& d) { d.skew_angle = 0; }, 0.1, {"skew angle 0"}},
-      {"PX chord of no length", [](GirderData& d) { d.layout_mode = "PX"; d.span_end[1] = d.span_start[1]; },
+      {"PX chord of no length", [](GirderData& d) { d.layout_mode = LayoutMode::px; d.spans[1].end = d.spans[1].start; },
        0.1, {}},
-      {"segment length 0", [](GirderData& d) { d.segment_length[1] = 0; }, 0.1, {"span P2", "edge line 1", "32767"}},
+      {"segment length 0", [](GirderData& d) { d.spans[1].segment_length = 0; }, 0.1, {"span P2", "edge line 1", "32767"}},
       {"251 spans of the left deck",
-       [](GirderData& d) { for (int i = 0; i < 249; ++i) add_span(d, "x", 100.0 + i, 101.0 + i, "Z"); }, 0.1,
+       [](GirderData& d) { for (int i = 0; i < 249; ++i) add_span(d, "x", 100.0 + i, 101.0 + i, DeckSide::left); }, 0.1,
        {"500"}},
       {"pier line meeting no deck edge line", [](GirderData& d) { d.skew_angle = 10; }, 0.1,
        {"span P1", "station 0", "l1"}},
