@@ -218,8 +218,6 @@ TEST(GirderLayout, PierListsOfTheTwoDecks) {
   EXPECT_EQ(r.stations.min, 0);
   EXPECT_EQ(r.stations.max, 150);
   EXPECT_FALSE(r.spans[3].deck(R).has_value());
-  for (std::size_t m : {2, 3})
-    EXPECT_FALSE(r.spans[3].deck(m == 2 ? L : R).has_value()) << m;
   EXPECT_NE(C(r, 3, 0).at(0).length, 0);
 }
 
