@@ -48,33 +48,48 @@ constexpr int kGirdersL = 3, kGirdersR = 2;
 
 double sample(double base, int i, int m, int k) { return base + i * 0.25 + m / 7.0 + k / 13.0 + 1.0 / (3.0 + i * k); }
 
-// Every entry is filled, also those of a deck a span does not belong to and
-// those beyond a line's last point, so that the table shows it if it writes
-// one of them.
+kelvarn::DeckSide side_of(const std::string& flag) {
+  return flag == "Z" ? kelvarn::DeckSide::left : flag == "Y" ? kelvarn::DeckSide::right : kelvarn::DeckSide::both;
+}
+
+// The cantilever points of edge line m (0, 1 left; 2, 3 right) of span i.
+std::vector<kelvarn::layout::CantileverPoint>& points_of(Bridge& b, int i, int m) {
+  return b.result.spans[std::size_t(i)].decks[std::size_t(m / 2)]->edge_lines[std::size_t(m % 2)].cantilevers;
+}
+const std::vector<kelvarn::layout::CantileverPoint>& points_of(const Bridge& b, int i, int m) {
+  return b.result.spans[std::size_t(i)].decks[std::size_t(m / 2)]->edge_lines[std::size_t(m % 2)].cantilevers;
+}
+
+// Every entry is filled, also the decks a span does not carry and points
+// beyond a line's last one, so that the table shows it if it writes one of
+// them.
 Bridge bridge() {
   Bridge b;
   const int n = int(std::size(kSpans));
-  b.data.layout_mode = "JX";
-  b.data.span_count = n;
-  b.data.girder_count_l = kGirdersL + 2;
-  b.data.girder_count_r = kGirdersR + 2;
+  b.data.layout_mode = kelvarn::LayoutMode::jx;
+  b.data.deck(kelvarn::Deck::left).girder_spacing.assign(kGirdersL, 1.0);
+  b.data.deck(kelvarn::Deck::right).girder_spacing.assign(kGirdersR, -1.0);
   auto& r = b.result;
-  r.girder_count_l = kGirdersL;
-  r.girder_count_r = kGirdersR;
+  r.girder_count = {kGirdersL, kGirdersR};
   r.cantilever_seg_max = kPointMax;
-  r.girder_length_l.assign(n, std::vector<double>(kGirdersL + 2, 29.5));
-  r.girder_length_r.assign(n, std::vector<double>(kGirdersR + 2, 31.5));
-  r.cantilever_length.assign(n, std::vector<std::vector<double>>(4, std::vector<double>(kPointMax)));
+  r.spans.resize(std::size_t(n));
   for (int i = 0; i < n; ++i) {
-    b.data.span_name.push_back(std::to_string(i + 1) + "#跨");
-    b.data.side_flag.push_back(kSpans[i].flag);
-    b.data.segment_length.push_back(kSpans[i].segment);
-    r.girder_length_l[i][kGirdersL] = kSpans[i].lengths[0];
-    r.girder_length_l[i][kGirdersL + 1] = kSpans[i].lengths[1];
-    r.girder_length_r[i][kGirdersR] = kSpans[i].lengths[2];
-    r.girder_length_r[i][kGirdersR + 1] = kSpans[i].lengths[3];
-    for (int m = 0; m < 4; ++m)
-      for (int k = 0; k < kPointMax; ++k) r.cantilever_length[i][m][k] = sample(1.2, i + 1, m + 1, k + 1);
+    kelvarn::stationing::SpanRow row;
+    row.name = std::to_string(i + 1) + "#跨";
+    row.side = side_of(kSpans[i].flag);
+    row.segment_length = kSpans[i].segment;
+    b.data.spans.push_back(row);
+    for (std::size_t d = 0; d < 2; ++d) {
+      auto& layout = r.spans[std::size_t(i)].decks[d].emplace();
+      layout.girders.assign(d == 0 ? kGirdersL : kGirdersR, {});
+      for (auto& g : layout.girders) g.length = d == 0 ? 29.5 : 31.5;
+    }
+    for (int m = 0; m < 4; ++m) {
+      r.spans[std::size_t(i)].decks[std::size_t(m / 2)]->edge_lines[std::size_t(m % 2)].line.length = kSpans[i].lengths[m];
+      auto& points = points_of(b, i, m);
+      points.resize(kPointMax);
+      for (int k = 0; k < kPointMax; ++k) points[std::size_t(k)].length = sample(1.2, i + 1, m + 1, k + 1);
+    }
   }
   r.complete = true;
   return b;
@@ -105,14 +120,14 @@ ExpectedTable expected_table(const Bridge& b, const std::vector<int>& first_rows
     if (flag != "Z") lines.insert(lines.end(), {2, 3});
     const int r = first_rows[i], last = r + int(lines.size()) - 1;
     e.merge(r, 1, last, 1);
-    e.text(r, 1, b.data.span_name[i]);
+    e.text(r, 1, b.data.spans[std::size_t(i)].name);
     e.merge(r, 4, last, 4);
     e.number(r, 4, span.segment);
     for (int q = 0; q < int(lines.size()); ++q) {
       const int m = lines[q];
       e.text(r + q, 2, labels[m]);
       e.number(r + q, 3, span.lengths[m]);
-      for (int k = 1; k <= span.points[m]; ++k) e.number(r + q, 4 + k, b.result.cantilever_length[i][m][k - 1]);
+      for (int k = 1; k <= span.points[m]; ++k) e.number(r + q, 4 + k, points_of(b, i, m)[std::size_t(k - 1)].length);
     }
   }
   // Column D, the segment lengths, keeps the general format.
@@ -143,11 +158,11 @@ TEST(CantileverTable, IncompleteLayoutIsNeverWritten) {
   EXPECT_TRUE(kelvarn::test::folder_names(folder.path()).empty());
 }
 
-// A line with more points than the cantilever grid holds for it fails
-// instead of reading beyond the grid, and the old workbook stays.
+// A line with fewer points than its length asks for fails instead of
+// reading beyond them, and the old workbook stays.
 TEST(CantileverTable, LineBeyondTheGridLeavesTheOldWorkbook) {
   Bridge b = bridge();
-  b.result.cantilever_length[2][3].resize(10);
+  points_of(b, 2, 3).resize(10);
   const TempFolder folder;
   const auto path = folder / "cantilevers.xlsx";
   std::ofstream(path) << "the last good table";

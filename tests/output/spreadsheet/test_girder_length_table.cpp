@@ -19,8 +19,10 @@ namespace {
 
 using kelvarn::Failure;
 using kelvarn::test::failure_detail;
-using kelvarn::layout::GirderTable;
-using kelvarn::layout::SpanArray;
+using kelvarn::Deck;
+using kelvarn::DeckSide;
+using kelvarn::LayoutMode;
+using kelvarn::layout::GirderLayout;
 using kelvarn::output::cell_range;
 using kelvarn::output::girder_length_table;
 using kelvarn::test::ExpectedTable;
@@ -35,58 +37,71 @@ struct Bridge {
 // a value in the wrong cell or a rounded one shows.
 double sample(double base, int i, int j) { return base + i * 1.25 + j / 7.0 + 1.0 / (3.0 + i * j); }
 
-GirderTable table(int spans, int columns, double base) {
-  GirderTable t(spans, std::vector<double>(columns));
-  for (int i = 0; i < spans; ++i)
-    for (int j = 0; j < columns; ++j) t[i][j] = sample(base, i + 1, j + 1);
-  return t;
+DeckSide side_of(const std::string& flag) {
+  return flag == "Z" ? DeckSide::left : flag == "Y" ? DeckSide::right : DeckSide::both;
 }
 
-SpanArray per_span(int spans, double base) {
-  SpanArray a(spans);
-  for (int i = 0; i < spans; ++i) a[i] = sample(base, i + 1, 0);
-  return a;
+// Girder column j (from 1: the girders, then the two edge lines) of span i's deck.
+const GirderLayout& G(const Bridge& b, Deck deck, int i, int j) {
+  const auto& layout = *b.result.spans[std::size_t(i - 1)].deck(deck);
+  const int n = int(layout.girders.size());
+  return j <= n ? layout.girders[std::size_t(j - 1)] : layout.edge_lines[std::size_t(j - n - 1)].line;
 }
 
-// Every entry is filled, also those of a deck a span does not belong to, so
-// that the table shows it if it writes one of them.
+// Every entry is filled, also the decks a span does not carry, so that the
+// table shows it if it writes one of them.
 Bridge bridge(const std::string& mode, int nl, int nr, const std::vector<std::string>& flags) {
   Bridge b;
   const int n = int(flags.size());
-  b.data.layout_mode = mode;
-  b.data.span_count = n;
-  b.data.girder_count_l = nl + 2;
-  b.data.girder_count_r = nr + 2;
+  const LayoutMode layout_mode = mode == "JX" ? LayoutMode::jx : LayoutMode::px;
+  b.data.layout_mode = layout_mode;
+  b.data.deck(Deck::left).girder_spacing.assign(std::size_t(nl), 1.0);
+  b.data.deck(Deck::right).girder_spacing.assign(std::size_t(nr), -1.0);
   for (int i = 1; i <= n; ++i) {
-    b.data.span_name.push_back(std::to_string(i) + "#跨");
-    b.data.segment_length.push_back(2);
+    kelvarn::stationing::SpanRow row;
+    row.name = std::to_string(i) + "#跨";
+    row.segment_length = 2;
+    row.side = side_of(flags[std::size_t(i - 1)]);
+    b.data.spans.push_back(row);
   }
-  b.data.side_flag = flags;
   auto& r = b.result;
-  r.layout_mode = mode;
-  r.girder_count_l = nl;
-  r.girder_count_r = nr;
-  r.girder_length_l = table(n, nl + 2, 29);
-  r.girder_length_r = table(n, nr + 2, 31);
-  r.girder_angle_start_l = table(n, nl + 2, 80);
-  r.girder_angle_end_l = table(n, nl + 2, 84);
-  r.girder_angle_start_r = table(n, nr + 2, 70);
-  r.girder_angle_end_r = table(n, nr + 2, 74);
-  r.px_angle_start_l = per_span(n, 60);
-  r.px_angle_end_l = per_span(n, 62);
-  r.px_angle_start_r = per_span(n, 64);
-  r.px_angle_end_r = per_span(n, 66);
+  r.layout_mode = layout_mode;
+  r.girder_count = {nl, nr};
+  r.spans.resize(std::size_t(n));
+  const double bases[2][3] = {{29, 80, 84}, {31, 70, 74}};  // length, angle at the start, at the end
+  for (int i = 1; i <= n; ++i) {
+    auto& span = r.spans[std::size_t(i - 1)];
+    for (Deck deck : kelvarn::kDecks) {
+      const std::size_t d = kelvarn::deck_index(deck);
+      auto& layout = span.decks[d].emplace();
+      layout.girders.resize(std::size_t(deck == Deck::left ? nl : nr));
+      const int columns = int(layout.girders.size()) + 2;
+      for (int j = 1; j <= columns; ++j) {
+        GirderLayout& g = j <= int(layout.girders.size()) ? layout.girders[std::size_t(j - 1)]
+                                                          : layout.edge_lines[std::size_t(j - columns + 1)].line;
+        g.length = sample(bases[d][0], i, j);
+        g.angle_start = sample(bases[d][1], i, j);
+        g.angle_end = sample(bases[d][2], i, j);
+      }
+      span.px[d].angle_start = sample(60 + 4.0 * double(d), i, 0);
+      span.px[d].angle_end = sample(62 + 4.0 * double(d), i, 0);
+    }
+  }
   r.complete = true;
   return b;
 }
 
 bool left(const std::string& flag) { return flag == "Z" || flag == "ZY"; }
 bool right(const std::string& flag) { return flag == "Y" || flag == "ZY"; }
+const std::string& flag_of(const Bridge& b, int i) {
+  static const std::string kFlags[] = {"Z", "Y", "ZY"};
+  return kFlags[int(b.data.spans[std::size_t(i - 1)].side)];
+}
 
 // "JX": three rows per span, one angle pair and a length per girder.
 ExpectedTable jx_table(const Bridge& b, const std::vector<int>& first_rows) {
   const auto& r = b.result;
-  const int n = b.data.span_count, nl = r.girder_count_l, nr = r.girder_count_r, t = nl + nr;
+  const int n = b.data.span_count(), nl = r.girders_of(Deck::left), nr = r.girders_of(Deck::right), t = nl + nr;
   ExpectedTable e;
   e.sheet = "梁长表";
   e.rows = first_rows.back() + 2;
@@ -104,20 +119,20 @@ ExpectedTable jx_table(const Bridge& b, const std::vector<int>& first_rows) {
   for (int i = 1; i <= n; ++i) {
     const int row = first_rows[i - 1];
     e.merge(row, 1, row + 2, 1);
-    e.text(row, 1, b.data.span_name[i - 1]);
+    e.text(row, 1, b.data.spans[std::size_t(i - 1)].name);
     e.degree_label(row, 2, "α(°)", 3);
     e.degree_label(row + 1, 2, "β(°)", 3);
     e.text(row + 2, 2, "梁长L(m)");
-    const std::string& flag = b.data.side_flag[i - 1];
+    const std::string& flag = flag_of(b, i);
     for (int j = 1; left(flag) && j <= nl; ++j) {
-      e.number(row, 2 + j, r.girder_angle_start_l[i - 1][j - 1]);
-      e.number(row + 1, 2 + j, r.girder_angle_end_l[i - 1][j - 1]);
-      e.number(row + 2, 2 + j, r.girder_length_l[i - 1][j - 1]);
+      e.number(row, 2 + j, G(b, Deck::left, i, j).angle_start);
+      e.number(row + 1, 2 + j, G(b, Deck::left, i, j).angle_end);
+      e.number(row + 2, 2 + j, G(b, Deck::left, i, j).length);
     }
     for (int j = 1; right(flag) && j <= nr; ++j) {
-      e.number(row, nl + 2 + j, r.girder_angle_start_r[i - 1][j - 1]);
-      e.number(row + 1, nl + 2 + j, r.girder_angle_end_r[i - 1][j - 1]);
-      e.number(row + 2, nl + 2 + j, r.girder_length_r[i - 1][j - 1]);
+      e.number(row, nl + 2 + j, G(b, Deck::right, i, j).angle_start);
+      e.number(row + 1, nl + 2 + j, G(b, Deck::right, i, j).angle_end);
+      e.number(row + 2, nl + 2 + j, G(b, Deck::right, i, j).length);
     }
   }
   e.formatted = {{3, 3, e.rows, t + 2}};
@@ -127,10 +142,10 @@ ExpectedTable jx_table(const Bridge& b, const std::vector<int>& first_rows) {
 // "PX": a row per deck of a span, the deck's two angles in the last columns.
 ExpectedTable px_table(const Bridge& b, const std::vector<int>& first_rows) {
   const auto& r = b.result;
-  const int n = b.data.span_count, nl = r.girder_count_l, nr = r.girder_count_r, w = std::max(nl, nr);
+  const int n = b.data.span_count(), nl = r.girders_of(Deck::left), nr = r.girders_of(Deck::right), w = std::max(nl, nr);
   ExpectedTable e;
   e.sheet = "梁长表";
-  e.rows = first_rows.back() + (b.data.side_flag.back() == "ZY" ? 1 : 0);
+  e.rows = first_rows.back() + (b.data.spans.back().side == DeckSide::both ? 1 : 0);
   e.cols = w + 4;
   e.merge(1, 1, 2, 1);
   e.merge(1, 2, 2, 2);
@@ -145,22 +160,22 @@ ExpectedTable px_table(const Bridge& b, const std::vector<int>& first_rows) {
   e.degree_label(1, w + 4, "角β(°)", 4);
   for (int i = 1; i <= n; ++i) {
     const int first = first_rows[i - 1];
-    const std::string& flag = b.data.side_flag[i - 1];
+    const std::string& flag = flag_of(b, i);
     int row = first;
     if (flag == "ZY") e.merge(first, 1, first + 1, 1);
-    if (left(flag) || right(flag)) e.text(first, 1, b.data.span_name[i - 1]);
+    e.text(first, 1, b.data.spans[std::size_t(i - 1)].name);
     if (left(flag)) {
       e.text(row, 2, "左幅");
-      for (int j = 1; j <= nl; ++j) e.number(row, 2 + j, r.girder_length_l[i - 1][j - 1]);
-      e.number(row, w + 3, r.px_angle_start_l[i - 1]);
-      e.number(row, w + 4, r.px_angle_end_l[i - 1]);
+      for (int j = 1; j <= nl; ++j) e.number(row, 2 + j, G(b, Deck::left, i, j).length);
+      e.number(row, w + 3, r.spans[std::size_t(i - 1)].px[0].angle_start);
+      e.number(row, w + 4, r.spans[std::size_t(i - 1)].px[0].angle_end);
       ++row;
     }
     if (right(flag)) {
       e.text(row, 2, "右幅");
-      for (int j = 1; j <= nr; ++j) e.number(row, 2 + j, r.girder_length_r[i - 1][j - 1]);
-      e.number(row, w + 3, r.px_angle_start_r[i - 1]);
-      e.number(row, w + 4, r.px_angle_end_r[i - 1]);
+      for (int j = 1; j <= nr; ++j) e.number(row, 2 + j, G(b, Deck::right, i, j).length);
+      e.number(row, w + 3, r.spans[std::size_t(i - 1)].px[1].angle_start);
+      e.number(row, w + 4, r.spans[std::size_t(i - 1)].px[1].angle_end);
     }
   }
   e.formatted = {{3, 3, e.rows, w + 4}};
@@ -178,9 +193,9 @@ struct Case {
 
 const Case kCases[] = {
     {"JX, both decks", "JX", 3, 2, {"ZY", "ZY"}, "A1:G8", {3, 6}},
-    {"JX, a left, a right and a span of no deck", "JX", 3, 2, {"Z", "Y", "X"}, "A1:G11", {3, 6, 9}},
+    {"JX, a left, a right and a span of both decks", "JX", 3, 2, {"Z", "Y", "ZY"}, "A1:G11", {3, 6, 9}},
     {"PX, angles after the left deck's four girders", "PX", 4, 2, {"ZY", "Z", "Y"}, "A1:H6", {3, 5, 6}},
-    {"PX, the right deck wider, a span of no deck", "PX", 1, 3, {"Y", "X", "ZY"}, "A1:G6", {3, 4, 5}},
+    {"PX, the right deck wider", "PX", 1, 3, {"Y", "Z", "ZY"}, "A1:G6", {3, 4, 5}},
 };
 
 TEST(GirderLengthTable, WorkbookHoldsTheTableOfEachLayout) {
@@ -216,7 +231,7 @@ TEST(GirderLengthTable, ResultShortOfAnEntryLeavesTheOldWorkbook) {
   for (const char* mode : {"JX", "PX"}) {
     SCOPED_TRACE(mode);
     Bridge b = bridge(mode, 3, 2, {"Z", "ZY"});
-    b.result.girder_length_r[1].resize(1);
+    b.result.spans[1].decks[1]->girders.resize(1);
     const TempFolder folder;
     const auto path = folder / "girder-lengths.xlsx";
     std::ofstream(path) << "the last good table";
