@@ -159,95 +159,69 @@ constexpr int kPointsMax = 11;  // K = floor(20 / (2 + 1e-7)) + 2
 
 int cantilever_points(double length) { return static_cast<int>(std::floor(length / (kSegment + 1e-7))) + 2; }
 
-void fill_deck(layout::LayoutResult& r, bool left, const DeckGeometry& deck, std::size_t i, double from, double to) {
-  auto& sx = left ? r.girder_start_x_l : r.girder_start_x_r;
-  auto& sy = left ? r.girder_start_y_l : r.girder_start_y_r;
-  auto& ex = left ? r.girder_end_x_l : r.girder_end_x_r;
-  auto& ey = left ? r.girder_end_y_l : r.girder_end_y_r;
-  auto& length = left ? r.girder_length_l : r.girder_length_r;
-  for (std::size_t j = 0; j < deck.girder_offsets.size(); ++j) {
-    const double d = deck.girder_offsets[j];
-    sx[i][j] = from, sy[i][j] = -d, ex[i][j] = to, ey[i][j] = -d, length[i][j] = to - from;
-  }
-  for (int line = 0; line < 2; ++line) {
-    const std::size_t m = (left ? 0 : 2) + static_cast<std::size_t>(line);
-    const double edge_line = deck.girder_offsets[2 + static_cast<std::size_t>(line)];
+// The deck of a span: girders and edge lines at their offsets from `from`
+// to `to`, the cantilever points at every segment point of each edge line.
+void fill_deck(layout::DeckSpanLayout& layout, const DeckGeometry& deck, double from, double to) {
+  const auto line_at = [&](double d) { return layout::GirderLayout{{from, -d}, {to, -d}, to - from, 0, 0}; };
+  layout.girders = {line_at(deck.girder_offsets[0]), line_at(deck.girder_offsets[1])};
+  for (std::size_t line = 0; line < 2; ++line) {
+    const double edge_line = deck.girder_offsets[2 + line];
     const double deck_edge = line == 0 ? deck.deck_edge_1 : deck.deck_edge_2;
+    layout.edge_lines[line].line = line_at(edge_line);
     for (int k = 0; k < cantilever_points(to - from); ++k) {
       const double s = std::min(from + k * kSegment, to);
-      r.cantilever_base_x[i][m][k] = s, r.cantilever_base_y[i][m][k] = -edge_line;
-      r.cantilever_edge_x[i][m][k] = s, r.cantilever_edge_y[i][m][k] = -deck_edge;
-      r.cantilever_length[i][m][k] = std::fabs(deck_edge - edge_line);
+      layout.edge_lines[line].cantilevers.push_back({{s, -edge_line}, {s, -deck_edge}, std::fabs(deck_edge - edge_line)});
     }
   }
 }
 
-void fill_piers(layout::LayoutResult& r, bool left, const std::vector<double>& stations, const DeckGeometry& deck) {
-  for (const double s : stations) {
-    (left ? r.pier_station_l : r.pier_station_r).push_back(s);
-    (left ? r.pier_centre_x_l : r.pier_centre_x_r).push_back(s);
-    (left ? r.pier_centre_y_l : r.pier_centre_y_r).push_back(0);
-    (left ? r.edge_point_x_l1 : r.edge_point_x_r1).push_back(s);
-    (left ? r.edge_point_y_l1 : r.edge_point_y_r1).push_back(-deck.deck_edge_1);
-    (left ? r.edge_point_x_l2 : r.edge_point_x_r2).push_back(s);
-    (left ? r.edge_point_y_l2 : r.edge_point_y_r2).push_back(-deck.deck_edge_2);
-  }
-  (left ? r.pier_count_l : r.pier_count_r) = static_cast<int>(stations.size());
+void fill_piers(layout::DeckPierLines& piers, const std::vector<double>& stations, const DeckGeometry& deck) {
+  for (const double s : stations)
+    piers.pier_lines.push_back({s, {s, 0}, {alignment::Point{s, -deck.deck_edge_1}, {s, -deck.deck_edge_2}}, {}});
+}
+
+void set_deck(stationing::DeckLines& lines, const DeckGeometry& deck) {
+  lines.girder_offset = {0, deck.girder_offsets[0], deck.girder_offsets[1]};
+  lines.girder_spacing = {deck.girder_offsets[0], deck.girder_offsets[1] - deck.girder_offsets[0]};
+  lines.edge_girder_offset = {deck.girder_offsets[2], deck.girder_offsets[3]};
+  lines.deck_edge_offset = {deck.deck_edge_1, deck.deck_edge_2};
 }
 
 Bridge sample_bridge(const DeckGeometry& left_deck = kLeftDeck) {
   struct Span {
     double from, to;
-    const char* flag;
+    DeckSide side;
   };
-  const Span spans[] = {{0, 20, "ZY"}, {20, 40, "ZY"}, {40, 55, "Y"}};
+  const Span spans[] = {{0, 20, DeckSide::both}, {20, 40, DeckSide::both}, {40, 55, DeckSide::right}};
   Bridge b;
   stationing::GirderData& g = b.girders;
-  g.layout_mode = "JX";
+  g.layout_mode = LayoutMode::jx;
   g.skew_angle = 90;
-  g.girder_count_l = g.girder_count_r = 4;
-  g.deck_edge_offset_l1 = left_deck.deck_edge_1, g.deck_edge_offset_l2 = left_deck.deck_edge_2;
-  g.deck_edge_offset_r1 = kRightDeck.deck_edge_1, g.deck_edge_offset_r2 = kRightDeck.deck_edge_2;
+  set_deck(g.deck(Deck::left), left_deck);
+  set_deck(g.deck(Deck::right), kRightDeck);
   layout::LayoutResult& r = b.result;
-  r.layout_mode = "JX";
+  r.layout_mode = LayoutMode::jx;
   r.step_len = 1;
-  r.girder_count_l = r.girder_count_r = 2;
-  const layout::GirderTable table(3, std::vector<double>(4, 0.0));
-  for (auto* t : {&r.girder_start_x_l, &r.girder_start_y_l, &r.girder_end_x_l, &r.girder_end_y_l, &r.girder_length_l,
-                  &r.girder_start_x_r, &r.girder_start_y_r, &r.girder_end_x_r, &r.girder_end_y_r, &r.girder_length_r})
-    *t = table;
-  const layout::CantileverGrid grid(3, layout::GirderTable(4, std::vector<double>(kPointsMax, 0.0)));
-  for (auto* t :
-       {&r.cantilever_base_x, &r.cantilever_base_y, &r.cantilever_edge_x, &r.cantilever_edge_y, &r.cantilever_length})
-    *t = grid;
+  r.girder_count = {2, 2};
   r.cantilever_seg_max = kPointsMax;
   for (std::size_t i = 0; i < 3; ++i) {
     const Span& span = spans[i];
-    g.span_name.push_back(std::to_string(i + 1));
-    g.span_start.push_back(span.from);
-    g.span_end.push_back(span.to);
-    g.length_deduction.push_back(0);
-    g.segment_length.push_back(kSegment);
-    g.side_flag.push_back(span.flag);
-    if (std::string(span.flag) != "Y") fill_deck(r, true, left_deck, i, span.from, span.to);
-    fill_deck(r, false, kRightDeck, i, span.from, span.to);
+    g.spans.push_back({std::to_string(i + 1), "", "", span.from, span.to, 0, kSegment, span.side});
+    layout::SpanLayout& laid = r.spans.emplace_back();
+    if (span.side != DeckSide::right) fill_deck(laid.decks[0].emplace(), left_deck, span.from, span.to);
+    fill_deck(laid.decks[1].emplace(), kRightDeck, span.from, span.to);
     // "PX": reference chords 2.5 m out on either side.
-    r.px_ref_start_x_l.push_back(span.from), r.px_ref_start_y_l.push_back(-2.5);
-    r.px_ref_end_x_l.push_back(span.to), r.px_ref_end_y_l.push_back(-2.5);
-    r.px_ref_start_x_r.push_back(span.from), r.px_ref_start_y_r.push_back(2.5);
-    r.px_ref_end_x_r.push_back(span.to), r.px_ref_end_y_r.push_back(2.5);
+    laid.px[0].start = {span.from, -2.5}, laid.px[0].end = {span.to, -2.5};
+    laid.px[1].start = {span.from, 2.5}, laid.px[1].end = {span.to, 2.5};
   }
-  g.span_count = 3;
-  fill_piers(r, true, {0, 20, 40}, left_deck);
-  fill_piers(r, false, {0, 20, 40, 55}, kRightDeck);
-  r.station_min = 0, r.station_max = 55;
-  r.pier_station_min_l = 0, r.pier_station_max_l = 40;
-  r.pier_station_min_r = 0, r.pier_station_max_r = 55;
+  fill_piers(r.decks[0], {0, 20, 40}, left_deck);
+  fill_piers(r.decks[1], {0, 20, 40, 55}, kRightDeck);
+  r.stations = {0, 55};
+  r.decks[0].pier_stations = {0, 40};
+  r.decks[1].pier_stations = {0, 55};
   // For skewed piers each edge line has a stretch of its own.
-  r.edge_station_min_l1 = -0.5, r.edge_station_max_l1 = 40.5;
-  r.edge_station_min_l2 = 0, r.edge_station_max_l2 = 40;
-  r.edge_station_min_r1 = 0, r.edge_station_max_r1 = 55;
-  r.edge_station_min_r2 = -0.5, r.edge_station_max_r2 = 55.5;
+  r.decks[0].edge_stations = {layout::StationRange{-0.5, 40.5}, {0, 40}};
+  r.decks[1].edge_stations = {layout::StationRange{0, 55}, {-0.5, 55.5}};
   r.complete = true;
   return b;
 }
@@ -316,7 +290,7 @@ TEST(PlanDrawing, EntityCountsByKindAndColourFollowTheSettings) {
   for (const Case& c : cases) {
     Bridge b = sample_bridge();
     b.girders.skew_angle = c.skew;
-    b.girders.layout_mode = b.result.layout_mode = c.mode;
+    b.girders.layout_mode = b.result.layout_mode = std::string(c.mode) == "JX" ? LayoutMode::jx : LayoutMode::px;
     const QJsonObject summary = drawn(b, c.settings, c.name);
     ASSERT_FALSE(summary.isEmpty()) << c.name;
     EXPECT_EQ(testing::count_by_kind_and_color(summary), c.counts) << c.name;
@@ -443,16 +417,13 @@ TEST(PlanDrawing, PierLinesReachTheOuterDeckEdgeInEitherOrderOfTheEdgeLines) {
 // A one-span deck with a single girder from plane p to q.
 Bridge one_girder(alignment::Point p, alignment::Point q) {
   Bridge b;
-  b.girders.layout_mode = "JX";
+  b.girders.layout_mode = LayoutMode::jx;
   b.girders.skew_angle = 90;
-  b.girders.span_count = 1;
-  b.girders.side_flag = {"Z"};
-  b.girders.segment_length = {2};
-  b.girders.girder_count_l = 3;
-  b.result.girder_count_l = 1;
-  b.result.station_min = 0, b.result.station_max = 10;
-  b.result.girder_start_x_l = {{p.x, 0, 0}}, b.result.girder_start_y_l = {{p.y, 0, 0}};
-  b.result.girder_end_x_l = {{q.x, 0, 0}}, b.result.girder_end_y_l = {{q.y, 0, 0}};
+  b.girders.spans = {{"1", "", "", 0, 10, 0, 2, DeckSide::left}};
+  b.girders.deck(Deck::left).girder_spacing = {1};
+  b.result.girder_count = {1, 0};
+  b.result.stations = {0, 10};
+  b.result.spans.emplace_back().decks[0].emplace().girders = {{p, q, 0, 0, 0}};
   return b;
 }
 
@@ -501,8 +472,8 @@ class ExampleFiles : public app::InitializeUi {
     }
     return std::nullopt;
   }
-  void show_message(const Message& message) override { ADD_FAILURE() << message.text << " " << message.detail; }
-  void show_progress(const std::string&) override {}
+  void show_message(const app::Message& message) override { ADD_FAILURE() << message.text << " " << message.detail; }
+  void show_progress(const layout::LayoutProgress&) override {}
 };
 
 TEST(PlanDrawing, TheCurvedExampleBridge) {
@@ -528,59 +499,64 @@ TEST(PlanDrawing, TheCurvedExampleBridge) {
   // lines ask for.
   ASSERT_EQ(g.skew_angle, 75);
   int cantilever = 0;
-  for (int i = 0; i < g.span_count; ++i)
-    for (const double length :
-         {r.girder_length_l[i][5], r.girder_length_l[i][6], r.girder_length_r[i][5], r.girder_length_r[i][6]})
-      cantilever += 1 + static_cast<int>(std::floor(length / (g.segment_length[i] + 1e-7))) + 2;
+  for (std::size_t i = 0; i < g.spans.size(); ++i)
+    for (Deck deck : kDecks)
+      for (const layout::EdgeLineLayout& edge : r.spans[i].deck(deck)->edge_lines)
+        cantilever += 1 + static_cast<int>(std::floor(edge.line.length / (g.spans[i].segment_length + 1e-7))) + 2;
   const std::map<KindColor, int> counts{{{"LWPOLYLINE", 1}, 1}, {{"LWPOLYLINE", 3}, 4},    {{"LINE", 5}, 14},
                                         {{"LINE", 6}, 60},      {{"LINE", 8}, cantilever}, {{"TEXT", 4}, 60}};
   EXPECT_EQ(testing::count_by_kind_and_color(summary), counts);
 
   // The design line follows the route at the sampling step, vertex by vertex.
   const QJsonArray design = summary["entities"].toArray().at(0).toObject()["vertices"].toArray();
-  const int steps = static_cast<int>(std::floor((r.station_max - r.station_min) / state->step_len));
+  const int steps = static_cast<int>(std::floor((r.stations.max - r.stations.min) / state->step_len));
   ASSERT_EQ(design.size(), steps + 2);
   for (const int k : {0, steps / 2, steps}) {
-    const alignment::RoutePoint p = state->route->at(r.station_min + k * state->step_len);
+    const alignment::RoutePoint p = state->route->at(r.stations.min + k * state->step_len);
     EXPECT_EQ(xyz(design.at(k))[0], p.y) << k;
     EXPECT_EQ(xyz(design.at(k))[1], p.x) << k;
   }
   // The first girder of the last span, and its label at its middle.
   const std::vector<QJsonObject> girders = entities_of(summary, "LINE", 6);
   const QJsonObject last_span_l1 = girders[50];
-  EXPECT_EQ(xyz(last_span_l1["start"]), (std::array<double, 3>{r.girder_start_y_l[5][0], r.girder_start_x_l[5][0], 0}));
-  EXPECT_EQ(xyz(last_span_l1["end"]), (std::array<double, 3>{r.girder_end_y_l[5][0], r.girder_end_x_l[5][0], 0}));
+  const layout::GirderLayout& l1 = r.spans[5].deck(Deck::left)->girders[0];
+  EXPECT_EQ(xyz(last_span_l1["start"]), (std::array<double, 3>{l1.start.y, l1.start.x, 0}));
+  EXPECT_EQ(xyz(last_span_l1["end"]), (std::array<double, 3>{l1.end.y, l1.end.x, 0}));
   const QJsonObject label = entities_of(summary, "TEXT", 4)[50];
   EXPECT_EQ(label["text"].toString(), "L1");
-  EXPECT_NEAR(xyz(label["align_point"])[0], (r.girder_start_y_l[5][0] + r.girder_end_y_l[5][0]) / 2, 1e-9);
-  EXPECT_NEAR(xyz(label["align_point"])[1], (r.girder_start_x_l[5][0] + r.girder_end_x_l[5][0]) / 2, 1e-9);
+  EXPECT_NEAR(xyz(label["align_point"])[0], (l1.start.y + l1.end.y) / 2, 1e-9);
+  EXPECT_NEAR(xyz(label["align_point"])[1], (l1.start.x + l1.end.x) / 2, 1e-9);
 }
 
 // ---------------------------------------------------------------- failures
 
+// Every failure is a CheckFailed of one of the drawing's two problems, its
+// cause as the one value; nothing is written.
 TEST(PlanDrawing, FailuresCarryTheCommandsMessagesAndWriteNothing) {
+  constexpr Problem kStepTooSmall = Problem::plan_step_too_small, kOutputFailed = Problem::plan_output_failed;
   struct Case {
     const char* name;
     void (*spoil)(Bridge&, PlanSettings&);
-    const char* text;
+    Problem problem;
   };
   const Case cases[] = {
       {"a design line of 1700 m at step 0.1",
-       [](Bridge& b, PlanSettings& s) { b.result.station_max = 1700, s.step_len = 0.1; }, kStepTooSmallText},
+       [](Bridge& b, PlanSettings& s) { b.result.stations.max = 1700, s.step_len = 0.1; }, kStepTooSmall},
       {"a deck edge line beyond 16382 steps",
-       [](Bridge& b, PlanSettings& s) { b.result.pier_station_max_r = 16400, s.step_len = 1; }, kStepTooSmallText},
+       [](Bridge& b, PlanSettings& s) { b.result.decks[1].pier_stations.max = 16400, s.step_len = 1; }, kStepTooSmall},
       {"a design line colour beyond 16 bits", [](Bridge&, PlanSettings& s) { s.design_line_color = 40000; },
-       kStepTooSmallText},
-      {"a girder colour beyond 32 bits", [](Bridge&, PlanSettings& s) { s.girder_color = 3e9; }, kStepTooSmallText},
-      {"a girder colour that is no index", [](Bridge&, PlanSettings& s) { s.girder_color = 300; }, kOutputFailedText},
-      {"a negative pier colour", [](Bridge&, PlanSettings& s) { s.pier_line_color = -1; }, kOutputFailedText},
-      {"a label height of 0", [](Bridge&, PlanSettings& s) { s.label_height = 0; }, kOutputFailedText},
-      {"a step of 0", [](Bridge&, PlanSettings& s) { s.step_len = 0; }, kOutputFailedText},
-      {"a pier list shorter than its count", [](Bridge& b, PlanSettings&) { b.result.pier_centre_x_r.pop_back(); },
-       kOutputFailedText},
-      {"a cantilever grid shorter than the point count",
-       [](Bridge& b, PlanSettings&) { b.girders.segment_length[1] = 1; }, kOutputFailedText},
-      {"a side flag missing", [](Bridge& b, PlanSettings&) { b.girders.side_flag.pop_back(); }, kOutputFailedText},
+       kStepTooSmall},
+      {"a girder colour beyond 32 bits", [](Bridge&, PlanSettings& s) { s.girder_color = 3e9; }, kStepTooSmall},
+      {"a girder colour that is no index", [](Bridge&, PlanSettings& s) { s.girder_color = 300; }, kOutputFailed},
+      {"a negative pier colour", [](Bridge&, PlanSettings& s) { s.pier_line_color = -1; }, kOutputFailed},
+      {"a label height of 0", [](Bridge&, PlanSettings& s) { s.label_height = 0; }, kOutputFailed},
+      {"a step of 0", [](Bridge&, PlanSettings& s) { s.step_len = 0; }, kOutputFailed},
+      {"a deck of a span missing from the layout", [](Bridge& b, PlanSettings&) { b.result.spans[0].decks[0].reset(); },
+       kOutputFailed},
+      {"fewer cantilever points than the point count",
+       [](Bridge& b, PlanSettings&) { b.girders.spans[1].segment_length = 1; }, kOutputFailed},
+      {"a layout of fewer spans than the girder data", [](Bridge& b, PlanSettings&) { b.result.spans.pop_back(); },
+       kOutputFailed},
   };
   const ScratchFolder folder("failures");
   const std::filesystem::path path = folder.path() / "plan.dxf";
@@ -592,10 +568,9 @@ TEST(PlanDrawing, FailuresCarryTheCommandsMessagesAndWriteNothing) {
       write_plan_dxf(b.girders, b.result, kNorth, settings, path);
       ADD_FAILURE() << c.name << ": drawn";
     } catch (const CheckFailed& failure) {
-      EXPECT_EQ(failure.message().text, c.text) << c.name << ": " << failure.message().detail;
-      EXPECT_EQ(failure.message().title, "错误") << c.name;
-      EXPECT_EQ(failure.message().icon, Icon::critical) << c.name;
-      EXPECT_FALSE(failure.message().detail.empty()) << c.name;
+      EXPECT_EQ(failure.problem(), c.problem) << c.name << ": " << failure.what();
+      ASSERT_EQ(failure.args().size(), 1u) << c.name;
+      EXPECT_FALSE(failure.args()[0].empty()) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
   }
@@ -605,14 +580,14 @@ TEST(PlanDrawing, FailuresCarryTheCommandsMessagesAndWriteNothing) {
     write_plan_dxf(b.girders, b.result, FailingRoute(), unit_step(), path);
     ADD_FAILURE() << "drawn on a failing route";
   } catch (const CheckFailed& failure) {
-    EXPECT_EQ(failure.message().text, kOutputFailedText);
-    EXPECT_NE(failure.message().detail.find("station 30"), std::string::npos) << failure.message().detail;
+    EXPECT_EQ(failure.problem(), kOutputFailed);
+    EXPECT_NE(failure.args().at(0).find("station 30"), std::string::npos) << failure.what();
   }
   try {
     write_plan_dxf(b.girders, b.result, kNorth, unit_step(), folder.path() / "missing" / "plan.dxf");
     ADD_FAILURE() << "written into a missing folder";
   } catch (const CheckFailed& failure) {
-    EXPECT_EQ(failure.message().text, kOutputFailedText);
+    EXPECT_EQ(failure.problem(), kOutputFailed);
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
