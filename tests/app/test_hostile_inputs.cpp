@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kelvarn::Message;
+using kelvarn::app::Message;
 using kelvarn::app::Dialog;
 using kelvarn::app::Engine;
 using kelvarn::app::InitializeSettings;
@@ -77,7 +77,7 @@ class ScriptedUi : public kelvarn::app::InitializeUi {
     return which == Dialog::alignment ? alignment_ : which == Dialog::chains ? chains_ : girders_;
   }
   void show_message(const Message& message) override { messages.push_back(message); }
-  void show_progress(const std::string&) override {}
+  void show_progress(const kelvarn::layout::LayoutProgress&) override {}
   std::vector<Message> messages;
 
  private:
@@ -157,7 +157,7 @@ class HostileInputs : public ::testing::Test {
       return;
     }
     EXPECT_FALSE(message->detail.empty()) << message->text;
-    const bool data_format = message->text == kelvarn::kDataFormatText && message->title == kelvarn::kErrorTitle;
+    const bool data_format = message->text == "数据文件格式有误！" && message->title == "错误";
     const bool girder_check = message->text.rfind("梁长资料第", 0) == 0;
     switch (c.outcome) {
       case Outcome::data_format: EXPECT_TRUE(data_format) << message->text << " / " << message->detail; break;
@@ -247,7 +247,7 @@ TEST_F(HostileInputs, AnUnreadableFileCountsAsCancelled) {
   double seconds = 0;
   const std::optional<Message> message = run(in, seconds);
   ASSERT_TRUE(message);
-  EXPECT_EQ(message->text, kelvarn::kCancelledText);
+  EXPECT_EQ(message->text, "读取文件被取消！");
   EXPECT_NE(message->detail.find(locked), std::string::npos) << message->detail;
 }
 

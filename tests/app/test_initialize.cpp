@@ -22,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kelvarn::Icon;
-using kelvarn::Message;
+using kelvarn::app::Icon;
+using kelvarn::app::Message;
 using kelvarn::app::Dialog;
 using kelvarn::app::Engine;
 using kelvarn::app::InitializeSettings;
@@ -61,7 +61,10 @@ class ScriptedUi : public kelvarn::app::InitializeUi {
     return answers_[prompts.size() - 1];
   }
   void show_message(const Message& message) override { messages.push_back(message); }
-  void show_progress(const std::string& caption) override { captions.push_back(caption); }
+  // The caption the window shows for each event.
+  void show_progress(const kelvarn::layout::LayoutProgress& event) override {
+    captions.push_back(kelvarn::app::progress_caption(event));
+  }
 
   std::vector<Prompt> prompts;
   std::vector<Message> messages;
@@ -283,9 +286,9 @@ class FlagRaisingUi : public ScriptedUi {
     std::feraiseexcept(FE_DIVBYZERO | FE_INVALID);
     return ScriptedUi::prompt(which, title, filter);
   }
-  void show_progress(const std::string& caption) override {
+  void show_progress(const kelvarn::layout::LayoutProgress& event) override {
     std::feraiseexcept(FE_OVERFLOW);
-    ScriptedUi::show_progress(caption);
+    ScriptedUi::show_progress(event);
   }
 };
 
@@ -309,7 +312,9 @@ TEST_F(InitializeDriver, SettingTextsAreReadLeniently) {
   EXPECT_EQ(state->step_len, 0.25);
   EXPECT_EQ(state->layout.step_len, 0.25);
   EXPECT_EQ(state->chains.chain_count, 0);
-  EXPECT_EQ(state->girders.segment_length, (std::vector<double>{2.5, 3}));
+  ASSERT_EQ(state->girders.spans.size(), 2u);
+  EXPECT_EQ(state->girders.spans[0].segment_length, 2.5);
+  EXPECT_EQ(state->girders.spans[1].segment_length, 3);
   EXPECT_EQ(state->settings.step_text, "  0.25m ");
 }
 
@@ -335,6 +340,12 @@ TEST_F(InitializeDriver, AFailedRunLeavesTheEarlierStateUntouched) {
   ScriptedUi ui({});
   kelvarn::app::Initialize program(ui);
   const kelvarn::app::ProgramState* kept = nullptr;
+  // The lengths of the left deck's girders of span 3.
+  const auto lengths_of = [](const kelvarn::app::ProgramState& state) {
+    std::vector<double> lengths;
+    for (const auto& g : state.layout.spans.at(2).deck(kelvarn::Deck::left).value().girders) lengths.push_back(g.length);
+    return lengths;
+  };
   std::vector<double> kept_lengths;
   for (const Step& step : steps) {
     ui.script(step.answers);
@@ -344,7 +355,7 @@ TEST_F(InitializeDriver, AFailedRunLeavesTheEarlierStateUntouched) {
     if (step.succeeds) {
       kept = program.state();
       ASSERT_NE(kept, nullptr);
-      kept_lengths = kept->layout.girder_length_l.at(2);
+      kept_lengths = lengths_of(*kept);
       continue;
     }
     EXPECT_EQ(ui.messages.size(), 1u);
@@ -353,10 +364,10 @@ TEST_F(InitializeDriver, AFailedRunLeavesTheEarlierStateUntouched) {
     if (kept == nullptr) continue;
     EXPECT_EQ(kept->engine, Engine::mainline);
     EXPECT_NE(dynamic_cast<const kelvarn::alignment::MainlineRoute*>(kept->route.get()), nullptr);
-    EXPECT_EQ(kept->girders.span_count, 6);
-    EXPECT_EQ(kept->girders.girder_count_l, 7);  // as read: five girders and the two edge lines
-    EXPECT_EQ(kept->layout.girder_count_l, 5);
-    EXPECT_EQ(kept->layout.girder_length_l.at(2), kept_lengths);
+    EXPECT_EQ(kept->girders.span_count(), 6);
+    EXPECT_EQ(kept->girders.deck(kelvarn::Deck::left).girder_count(), 5);
+    EXPECT_EQ(kept->layout.girders_of(kelvarn::Deck::left), 5);
+    EXPECT_EQ(lengths_of(*kept), kept_lengths);
   }
 }
 

@@ -40,8 +40,8 @@ void PrintTo(const QUrl& url, std::ostream* out) { *out << url.toString().toStdS
 
 namespace {
 
-using kelvarn::Icon;
-using kelvarn::Message;
+using kelvarn::app::Icon;
+using kelvarn::app::Message;
 using kelvarn::app::FilePrompt;
 using kelvarn::app::Form1;
 
@@ -474,7 +474,7 @@ TEST_F(MainWindow, WholeInitializeOnTheExampleBridge) {
             expected);
   EXPECT_EQ(button("Command4")->text(), "  初始化完毕");
   EXPECT_TRUE(outputs_enabled());
-  EXPECT_EQ(window_.state()->girders.span_count, 6);
+  EXPECT_EQ(window_.state()->girders.span_count(), 6);
 }
 
 // A desktop's file dialog may raise floating-point flags of its own (0/0 in
@@ -505,7 +505,7 @@ TEST_F(MainWindow, FailedRunAfterASuccessKeepsTheOutputsAndTheResult) {
   EXPECT_EQ(services_.messages[0].text, "读取文件被取消！");
   EXPECT_TRUE(outputs_enabled());
   EXPECT_EQ(window_.state(), first);
-  EXPECT_EQ(window_.state()->girders.span_count, 6);
+  EXPECT_EQ(window_.state()->girders.span_count(), 6);
 
   // A failing girder file: still the first result, and the outputs work on it.
   services_.clear();
@@ -664,15 +664,16 @@ TEST_F(MainWindow, HoveringAGirderOrACantileverLineShowsItsNumbers) {
 
   // Girder L5 of span 3, the longest of the bridge, at a quarter of its length.
   const std::size_t i = 2, j = 4;
-  const double x = r.girder_start_y_l[i][j] * 0.75 + r.girder_end_y_l[i][j] * 0.25;
-  const double y = r.girder_start_x_l[i][j] * 0.75 + r.girder_end_x_l[i][j] * 0.25;
-  const QString length = QString::number(r.girder_length_l[i][j], 'f', 3);
+  const kelvarn::layout::GirderLayout& g = r.spans[i].deck(kelvarn::Deck::left)->girders[j];
+  const double x = g.start.y * 0.75 + g.end.y * 0.25;
+  const double y = g.start.x * 0.75 + g.end.x * 0.25;
+  const QString length = QString::number(g.length, 'f', 3);
   ASSERT_EQ(length, "31.253");
   const QString text = view.hover_text_at(on_screen(view, x, y));
-  EXPECT_TRUE(text.startsWith(QString::fromStdString(window_.state()->girders.span_name[i]) + "  左幅 L5  ")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QString::fromStdString(window_.state()->girders.spans[i].name) + "  左幅 L5  ")) << text.toStdString();
   EXPECT_TRUE(text.contains("梁长 " + length + " m")) << text.toStdString();
-  EXPECT_TRUE(text.contains("α " + QString::number(r.girder_angle_start_l[i][j], 'f', 3) + "°")) << text.toStdString();
-  EXPECT_TRUE(text.contains("β " + QString::number(r.girder_angle_end_l[i][j], 'f', 3) + "°")) << text.toStdString();
+  EXPECT_TRUE(text.contains("α " + QString::number(g.angle_start, 'f', 3) + "°")) << text.toStdString();
+  EXPECT_TRUE(text.contains("β " + QString::number(g.angle_end, 'f', 3) + "°")) << text.toStdString();
   // The cursor resting there shows it in the status line too.
   QTest::mouseMove(&view, on_screen(view, x, y));
   EXPECT_EQ(window_.statusBar()->currentMessage(), text);
@@ -680,11 +681,10 @@ TEST_F(MainWindow, HoveringAGirderOrACantileverLineShowsItsNumbers) {
   EXPECT_TRUE(view.hover_text_at(QPointF(2, 2)).isEmpty());
 
   // The cantilever line at the third point of the right deck's outer edge line.
-  const std::size_t m = 3, k = 2;
-  const QPoint cantilever = on_screen(view, (r.cantilever_base_y[i][m][k] + r.cantilever_edge_y[i][m][k]) / 2,
-                                      (r.cantilever_base_x[i][m][k] + r.cantilever_edge_x[i][m][k]) / 2);
+  const kelvarn::layout::CantileverPoint& c = r.spans[i].deck(kelvarn::Deck::right)->edge_lines[1].cantilevers[2];
+  const QPoint cantilever = on_screen(view, (c.base.y + c.edge.y) / 2, (c.base.x + c.edge.x) / 2);
   const QString overhang = view.hover_text_at(cantilever);
-  EXPECT_TRUE(overhang.contains("右幅 边线2 点3  悬臂长 " + QString::number(r.cantilever_length[i][m][k], 'f', 3) + " m"))
+  EXPECT_TRUE(overhang.contains("右幅 边线2 点3  悬臂长 " + QString::number(c.length, 'f', 3) + " m"))
       << overhang.toStdString();
 
   // Without cantilever lines there is nothing of them to hover.
