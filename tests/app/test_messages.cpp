@@ -1,0 +1,133 @@
+// The message catalogue: every entry resolves with sample values, and the
+// structured failures of the readers and the writers come out as the texts,
+// titles and icons the program has always shown.
+#include "app/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "common/text_input.h"
+#include "stationing/broken_chain.h"
+#include "stationing/girder_data.h"
+
+namespace {
+
+using kelvarn::CheckFailed;
+using kelvarn::Problem;
+using kelvarn::TextFile;
+using kelvarn::app::Icon;
+using kelvarn::app::Language;
+using kelvarn::app::Message;
+using kelvarn::app::MessageId;
+
+// Every entry, in both languages, with a value for each of its placeholders:
+// no placeholder is left, no text is empty, each value appears.
+TEST(MessageCatalogue, EveryEntryResolvesWithSampleValues) {
+  const auto entries = kelvarn::app::catalogue();
+  ASSERT_FALSE(entries.empty());
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const kelvarn::app::CatalogueEntry& e = entries[k];
+    SCOPED_TRACE(e.key);
+    EXPECT_EQ(static_cast<std::size_t>(e.id), k);
+    EXPECT_TRUE(*e.zh || *e.en) << "an entry without any text";
+    std::vector<std::string> values;
+    for (int a = 1; a <= e.arg_count; ++a) values.push_back("<value " + std::to_string(a) + ">");
+    for (const Language language : {Language::zh, Language::en}) {
+      const std::string text = kelvarn::app::text(e.id, values, language);
+      EXPECT_FALSE(text.empty());
+      for (char d = '1'; d <= '9'; ++d) EXPECT_EQ(text.find(std::string("%") + d), std::string::npos) << text;
+      for (const std::string& value : values) EXPECT_NE(text.find(value), std::string::npos) << text;
+    }
+    // A pattern names no value beyond its count.
+    for (const char* pattern : {e.zh, e.en, e.en_one ? e.en_one : ""})
+      for (char d = static_cast<char>('1' + e.arg_count); d <= '9'; ++d)
+        EXPECT_EQ(std::string(pattern).find(std::string("%") + d), std::string::npos) << pattern;
+  }
+}
+
+TEST(MessageCatalogue, PlaceholdersInAnyOrder) {
+  EXPECT_EQ(kelvarn::app::fill("%2 before %1, 100%%", {"a", "b"}), "b before a, 100%");
+  EXPECT_EQ(kelvarn::app::fill("%3|%1", {"x"}), "|x");  // a missing value reads empty
+  EXPECT_EQ(kelvarn::app::fill("50% off", {}), "50% off");
+}
+
+// The checks of the girder file and of the broken chains, through the
+// reader: the worked examples of the messages, to the character.
+TEST(MessageCatalogue, ChecksShowTheirMessages) {
+  kelvarn::stationing::ChainTable chains;
+  chains.chain_count = 2;
+  chains.chain_back[1] = 12850, chains.chain_ahead[1] = 12800;
+  chains.chain_back[2] = 15320.5, chains.chain_ahead[2] = 15400;
+  chains.chain_back[3] = chains.chain_ahead[3] = 20000;
+  const std::vector<std::string> head = {"90", "1.25 4x2.5", "-1.25 (4*-2.5)", "12 0.5 -0.5 -12",
+                                         "12.5 0.25 -0.25 -12.5"};
+  struct Case {
+    std::vector<std::string> lines;
+    const char* title;
+    const char* text;
+    Icon icon;
+    const char* detail;
+  };
+  const auto with = [&](std::size_t line, std::string text) {
+    std::vector<std::string> lines = head;
+    lines.push_back("1 12600 12630");
+    lines[line - 1] = std::move(text);
+    return lines;
+  };
+  const Case cases[] = {
+      {with(6, "1 15350 15400"), "数据有误", "桩号15350不应存在15320.5和15400之间，请修改！", Icon::none,
+       "station 15350 does not exist: broken chain 2 jumps forward from back station 15320.5 to ahead station 15400"},
+      {with(6, "1 12700 12820"), "数据有误", "程序不能判断桩号12820所属的断链区间，需添加断链标识A、B、C...", Icon::none,
+       "station 12820 occurs twice: broken chain 1 jumps back"},
+      {with(1, "90 1"), "错误", "梁长资料第1行数据有误！", Icon::critical, "bridge.txt, line 1: 2 numbers; the layout line"},
+      {with(4, "12"), "错误", "梁长资料第4行数据有误！", Icon::critical, "bridge.txt, line 4: 1 number; the"},
+      {with(2, "2.5*4"), "错误", "梁长资料第2行数据有误！", Icon::critical, "bridge.txt, line 2: repeat count of '2.5*4'"},
+      {with(6, "1 12600"), "错误", "梁长资料第 6 行数据有误，数据过多或过少！", Icon::critical,
+       "bridge.txt, line 6: 2 fields; a span row holds 3 to 6"},
+      {head, "错误", "梁长资料第 6 行数据有误，数据过多或过少！", Icon::critical,
+       "bridge.txt, line 6: no span row after line 5"},
+      {with(6, "1 12600 12630 0 2 RL"), "错误", "梁长资料第 6 行数据中左右标识标识有误！", Icon::critical,
+       "bridge.txt, line 6: deck 'RL' is none of Z (L) left, Y (R) right, ZY (LR) both"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      kelvarn::stationing::read_girder_data(TextFile{"bridge.txt", c.lines}, chains, "2");
+      ADD_FAILURE() << "read";
+    } catch (const CheckFailed& failure) {
+      const Message m = kelvarn::app::check_message(failure);
+      EXPECT_EQ(m.title, c.title);
+      EXPECT_EQ(m.text, c.text);
+      EXPECT_EQ(m.icon, c.icon);
+      EXPECT_EQ(m.detail.rfind(c.detail, 0), 0u) << m.detail;
+    }
+  }
+}
+
+// The drawing's two problems carry their cause as the detail; a failure
+// without a code keeps its own detail.
+TEST(MessageCatalogue, DrawingFailuresAndFreeDetails) {
+  const Message small = kelvarn::app::check_message(CheckFailed(Problem::plan_step_too_small, {}, {"17000 steps"}));
+  EXPECT_EQ(small.title, "错误");
+  EXPECT_EQ(small.text, "增大步长重新初始化，再试试！");
+  EXPECT_EQ(small.icon, Icon::critical);
+  EXPECT_EQ(small.detail, "17000 steps");
+  EXPECT_EQ(kelvarn::app::check_message(CheckFailed(Problem::plan_output_failed, {}, {"x"})).text, "操作不当或其它错误！");
+  EXPECT_EQ(kelvarn::app::detail_of(kelvarn::ComputeError("division by zero: q")), "division by zero: q");
+  const Message format = kelvarn::app::error_message(MessageId::data_format_text, "d");
+  EXPECT_EQ(format.title, "错误");
+  EXPECT_EQ(format.text, "数据文件格式有误！");
+}
+
+// The captions of the progress events, as the Initialize button shows them.
+TEST(MessageCatalogue, ProgressCaptions) {
+  using kelvarn::layout::LayoutStage;
+  EXPECT_EQ(kelvarn::app::progress_caption({LayoutStage::started, 0, 0}), "  开始初始化");
+  EXPECT_EQ(kelvarn::app::progress_caption({LayoutStage::span_done, 3, 12}), "  正在初始化 3/12");
+  EXPECT_EQ(kelvarn::app::progress_caption({LayoutStage::complete, 0, 0}), "  初始化完毕");
+}
+
+}  // namespace
