@@ -52,8 +52,8 @@ constexpr std::array<SettingRow, 10> kSettingRows = {{
     {"分段长默认值", "2"},
 }};
 
-// Indices of the boxes the commands read.
-enum Box { text1, text2, text3, text4, text5, text6, text7, text8, text9, text10 };
+// Indices of the setting boxes (object names Text1 .. Text10, in this order).
+enum Box { design_line_colour_box, reference_line_colour_box, deck_edge_colour_box, label_colour_box, pier_line_colour_box, girder_colour_box, cantilever_colour_box, step_box, label_height_box, segment_box };
 
 constexpr const char* kSheetFilter = "Excel 工作簿(*.xlsx)|*.xlsx|所有文件（*.*)|*.*";
 constexpr const char* kDrawingFilter = "DXF 图形文件(*.dxf)|*.dxf|所有文件（*.*)|*.*";
@@ -163,10 +163,10 @@ QDockWidget* Form1::make_plan_dock() {
   addDockWidget(Qt::RightDockWidgetArea, dock);
   dock->hide();
   // The check boxes and the settings the drawing reads redraw it.
-  connect(check1_, &QCheckBox::toggled, this, [this] { refresh_plan(false); });
-  connect(check2_, &QCheckBox::toggled, this, [this] { refresh_plan(false); });
-  for (const Box box : {text1, text2, text3, text4, text5, text6, text7, text9})
-    connect(texts_[box], &QLineEdit::editingFinished, this, [this] { refresh_plan(false); });
+  connect(girder_labels_box_, &QCheckBox::toggled, this, [this] { refresh_plan(false); });
+  connect(cantilever_lines_box_, &QCheckBox::toggled, this, [this] { refresh_plan(false); });
+  for (const Box box : {design_line_colour_box, reference_line_colour_box, deck_edge_colour_box, label_colour_box, pier_line_colour_box, girder_colour_box, cantilever_colour_box, label_height_box})
+    connect(setting_boxes_[box], &QLineEdit::editingFinished, this, [this] { refresh_plan(false); });
   return dock;
 }
 
@@ -203,38 +203,38 @@ void Form1::refresh_plan(bool fit) {
 QWidget* Form1::initialize_frame() {
   auto* frame = new QGroupBox(QStringLiteral("初始化"));
   frame->setObjectName(QStringLiteral("Frame1"));
-  option3_ = new QRadioButton(QStringLiteral("交点法—主线"));
-  option3_->setObjectName(QStringLiteral("Option3"));
-  option3_->setChecked(true);
-  option4_ = new QRadioButton(QStringLiteral("积木法—互通"));
-  option4_->setObjectName(QStringLiteral("Option4"));
-  command4_ = command_button("Command4", "  初始化");
-  connect(command4_, &QPushButton::clicked, this, [this] { initialize_command(); });
+  mainline_option_ = new QRadioButton(QStringLiteral("交点法—主线"));
+  mainline_option_->setObjectName(QStringLiteral("Option3"));
+  mainline_option_->setChecked(true);
+  interchange_option_ = new QRadioButton(QStringLiteral("积木法—互通"));
+  interchange_option_->setObjectName(QStringLiteral("Option4"));
+  initialize_button_ = command_button("Command4", "  初始化");
+  connect(initialize_button_, &QPushButton::clicked, this, [this] { initialize_command(); });
   auto* column = new QVBoxLayout(frame);
-  column->addWidget(option3_);
-  column->addWidget(option4_);
-  column->addWidget(command4_);
+  column->addWidget(mainline_option_);
+  column->addWidget(interchange_option_);
+  column->addWidget(initialize_button_);
   return frame;
 }
 
 QWidget* Form1::output_frame() {
   auto* frame = new QGroupBox(QStringLiteral("计算并出图表"));
   frame->setObjectName(QStringLiteral("Frame2"));
-  check1_ = new QCheckBox(QStringLiteral("标注梁号"));
-  check1_->setObjectName(QStringLiteral("Check1"));
-  check1_->setChecked(true);
-  check2_ = new QCheckBox(QStringLiteral("悬臂分段线"));
-  check2_->setObjectName(QStringLiteral("Check2"));
-  check2_->setChecked(true);
-  outputs_ = {command_button("xpcmdbutton1", "  平面布置图"), command_button("xpcmdbutton2", "  梁长表"),
+  girder_labels_box_ = new QCheckBox(QStringLiteral("标注梁号"));
+  girder_labels_box_->setObjectName(QStringLiteral("Check1"));
+  girder_labels_box_->setChecked(true);
+  cantilever_lines_box_ = new QCheckBox(QStringLiteral("悬臂分段线"));
+  cantilever_lines_box_->setObjectName(QStringLiteral("Check2"));
+  cantilever_lines_box_->setChecked(true);
+  output_buttons_ = {command_button("xpcmdbutton1", "  平面布置图"), command_button("xpcmdbutton2", "  梁长表"),
               command_button("xpcmdbutton3", "  边梁悬臂表")};
-  connect(outputs_[0], &QPushButton::clicked, this, [this] { plan_drawing_command(); });
-  connect(outputs_[1], &QPushButton::clicked, this, [this] { girder_length_command(); });
-  connect(outputs_[2], &QPushButton::clicked, this, [this] { cantilever_command(); });
+  connect(output_buttons_[0], &QPushButton::clicked, this, [this] { plan_drawing_command(); });
+  connect(output_buttons_[1], &QPushButton::clicked, this, [this] { girder_length_command(); });
+  connect(output_buttons_[2], &QPushButton::clicked, this, [this] { cantilever_command(); });
   auto* column = new QVBoxLayout(frame);
-  column->addWidget(check1_);
-  column->addWidget(check2_);
-  for (QPushButton* button : outputs_) column->addWidget(button);
+  column->addWidget(girder_labels_box_);
+  column->addWidget(cantilever_lines_box_);
+  for (QPushButton* button : output_buttons_) column->addWidget(button);
   return frame;
 }
 
@@ -255,7 +255,7 @@ QWidget* Form1::settings_frame() {
     const int row = static_cast<int>(k);
     grid->addWidget(label, row, 0);
     grid->addWidget(box, row, 1);
-    texts_[k] = box;
+    setting_boxes_[k] = box;
   }
   return frame;
 }
@@ -285,34 +285,34 @@ void Form1::place_on_screen() {
 }
 
 void Form1::set_outputs_enabled(bool enabled) {
-  for (QPushButton* button : outputs_) button->setEnabled(enabled);
+  for (QPushButton* button : output_buttons_) button->setEnabled(enabled);
 }
 
 // --- Settings ------------------------------------------------------------------
 
 InitializeSettings Form1::initialize_settings() const {
   InitializeSettings settings;
-  settings.engine = option3_->isChecked() ? Engine::mainline : Engine::interchange;
-  settings.step_text = texts_[text8]->text().trimmed().toStdString();
-  settings.segment_text = texts_[text10]->text().toStdString();
+  settings.engine = mainline_option_->isChecked() ? Engine::mainline : Engine::interchange;
+  settings.step_text = setting_boxes_[step_box]->text().trimmed().toStdString();
+  settings.segment_text = setting_boxes_[segment_box]->text().toStdString();
   return settings;
 }
 
 cad::PlanSettings Form1::plan_settings() const {
-  const auto number = [this](Box box) { return setting_number(texts_[box]->text()); };
+  const auto number = [this](Box box) { return setting_number(setting_boxes_[box]->text()); };
   cad::PlanSettings settings;
-  settings.design_line_color = number(text1);
-  settings.reference_line_color = number(text2);
-  settings.deck_edge_color = number(text3);
-  settings.label_color = number(text4);
-  settings.pier_line_color = number(text5);
-  settings.girder_color = number(text6);
-  settings.cantilever_color = number(text7);
-  settings.label_height = number(text9);
-  settings.labels = check1_->isChecked();
-  settings.cantilever_lines = check2_->isChecked();
+  settings.design_line_color = number(design_line_colour_box);
+  settings.reference_line_color = number(reference_line_colour_box);
+  settings.deck_edge_color = number(deck_edge_colour_box);
+  settings.label_color = number(label_colour_box);
+  settings.pier_line_color = number(pier_line_colour_box);
+  settings.girder_color = number(girder_colour_box);
+  settings.cantilever_color = number(cantilever_colour_box);
+  settings.label_height = number(label_height_box);
+  settings.labels = girder_labels_box_->isChecked();
+  settings.cantilever_lines = cantilever_lines_box_->isChecked();
   // The step the layout was sampled with, taken from Text8 at Initialize.
-  settings.step_len = state() != nullptr ? state()->step_len : setting_number(texts_[text8]->text());
+  settings.step_len = state() != nullptr ? state()->step_len : setting_number(setting_boxes_[step_box]->text());
   return settings;
 }
 
@@ -343,8 +343,8 @@ std::optional<std::string> Form1::prompt(Dialog which, const std::string& title,
 void Form1::show_message(const Message& message) { services_.show_message(this, message); }
 
 void Form1::show_progress(const layout::LayoutProgress& event) {
-  command4_->setText(QString::fromStdString(progress_caption(event)));
-  command4_->repaint();
+  initialize_button_->setText(QString::fromStdString(progress_caption(event)));
+  initialize_button_->repaint();
 }
 
 // --- The outputs -------------------------------------------------------------------

@@ -127,13 +127,15 @@ class Form1 : public QMainWindow, public InitializeUi {
   QString girder_file_in_run_;
   QString girder_file_;
 
-  QRadioButton* option3_ = nullptr;
-  QRadioButton* option4_ = nullptr;
-  QPushButton* command4_ = nullptr;
-  QCheckBox* check1_ = nullptr;
-  QCheckBox* check2_ = nullptr;
-  std::array<QPushButton*, 3> outputs_{};  // xpcmdbutton1 .. xpcmdbutton3
-  std::array<QLineEdit*, 10> texts_{};     // Text1 .. Text10
+  // The window's controls by what they set; their object names (Option3,
+  // Check1, Command4, Text1 ..) stay those of the original form.
+  QRadioButton* mainline_option_ = nullptr;
+  QRadioButton* interchange_option_ = nullptr;
+  QPushButton* initialize_button_ = nullptr;
+  QCheckBox* girder_labels_box_ = nullptr;
+  QCheckBox* cantilever_lines_box_ = nullptr;
+  std::array<QPushButton*, 3> output_buttons_{};  // xpcmdbutton1 .. xpcmdbutton3
+  std::array<QLineEdit*, 10> setting_boxes_{};     // Text1 .. Text10
   PlanView* plan_view_ = nullptr;
   QDockWidget* plan_dock_ = nullptr;
 };
