@@ -1,4 +1,4 @@
-// Broken-chain stationing of the main line.
+// Broken-chain stationing of a route.
 //
 // Where a route was redesigned its station numbering jumps at a broken chain:
 // back (an overlap, the same station values occur twice) or forward (a gap).
@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include <memory>
+#include <utility>
+
+#include "alignment/alignment_model.h"
 #include "common/failure.h"
 #include "common/text_input.h"
 
@@ -23,19 +27,23 @@ namespace kelvarn::stationing {
 inline constexpr int kChainCapacity = 19;
 inline constexpr int kChainTableSize = 21;
 
+// The broken-chain table: chain k jumps from the back station chain_back[k]
+// (the station value where the earlier numbering stops) to the ahead station
+// chain_ahead[k] (where the later one begins).
 struct ChainTable {
   int chain_count = 0;
   std::array<double, kChainTableSize> chain_back{};
   std::array<double, kChainTableSize> chain_ahead{};
 };
 
-// Reads a broken-chain file (one chain per line: back and ahead station) and
-// writes the closing entries with the route's end chainage.  A first back
-// station of -1, an empty file or a first empty line mean no broken chains.
+// read_broken_chains: reads a broken-chain file (one chain per line: back
+// and ahead station) and writes the closing entries with the route's end
+// chainage.  A first back station of -1, an empty file or a first empty line
+// mean no broken chains.
 ChainTable read_broken_chains(const TextFile& file, double route_end_station);
 
-// The table of a route without broken chains (an interchange ramp, or a main
-// line read without a chain file).
+// no_broken_chains: the table of a route without broken chains (an
+// interchange ramp, or a main line read without a chain file).
 ChainTable no_broken_chains(double route_end_station);
 
 // The outcome of zh_dlstr: station_ok, the lettered text, and the message
@@ -63,8 +71,25 @@ double sj_dl_chg(const ChainTable& chains, double sjzh);
 // CK15+500.000 (no letter when there are no chains).
 std::string zx_station_text(const ChainTable& chains, double chainage);
 
-// The shortest general decimal form of a number (12850, 15320.5), as the
-// messages write it.
+// shortest_number: the shortest general decimal form of a number (12850,
+// 15320.5), as the messages write it.
 std::string shortest_number(double value);
+
+// A route with its stationing: the route answers in continuous chainage,
+// its broken-chain table turns that into the station values and texts of the
+// tables and drawings.  Any route may carry chains (a main line from its
+// chain file; an element route has none today).  Immutable once made.
+class StationedRoute {
+ public:
+  StationedRoute(std::unique_ptr<const alignment::Route> route, ChainTable chains)
+      : route_(std::move(route)), chains_(std::move(chains)) {}
+
+  const alignment::Route& route() const { return *route_; }
+  const ChainTable& chains() const { return chains_; }
+
+ private:
+  std::unique_ptr<const alignment::Route> route_;  // never null
+  ChainTable chains_;
+};
 
 }  // namespace kelvarn::stationing

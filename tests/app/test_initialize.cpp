@@ -308,7 +308,7 @@ TEST_F(InitializeDriver, SettingTextsAreReadLeniently) {
   ASSERT_NE(state, nullptr) << plain.messages.at(0).detail;
   EXPECT_EQ(state->step_len, 0.25);
   EXPECT_EQ(state->layout.step_len, 0.25);
-  EXPECT_EQ(state->chains.chain_count, 0);
+  EXPECT_EQ(state->chains().chain_count, 0);
   EXPECT_EQ(state->girders.segment_length, (std::vector<double>{2.5, 3}));
   EXPECT_EQ(state->settings.step_text, "  0.25m ");
 }
@@ -352,7 +352,7 @@ TEST_F(InitializeDriver, AFailedRunLeavesTheEarlierStateUntouched) {
     EXPECT_EQ(program.outputs_enabled(), kept != nullptr);
     if (kept == nullptr) continue;
     EXPECT_EQ(kept->engine, Engine::mainline);
-    EXPECT_NE(dynamic_cast<const kelvarn::alignment::MainlineRoute*>(kept->route.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const kelvarn::alignment::MainlineRoute*>(&kept->route()), nullptr);
     EXPECT_EQ(kept->girders.span_count, 6);
     EXPECT_EQ(kept->girders.girder_count_l, 7);  // as read: five girders and the two edge lines
     EXPECT_EQ(kept->layout.girder_count_l, 5);
