@@ -414,7 +414,7 @@ TEST(InterchangeQuery, CurvatureAgainstTheRadiiOfTheFile) {
       {400, 0, "middle straight"},
       {436.405 + 10, (1.0 / 600) * 30 / 40, "S-spiral part 1"},
       {476.405 + 30, -(1.0 / 400) * 30 / 60, "S-spiral part 2"},
-      {500, -1.0 / 400, "left arc"},
+      {560, -1.0 / 400, "left arc"},
       {586.405 + 35, -(1.0 / 400) * 35 / 70, "last spiral, halfway"},
       {656.405, 0, "the end station"},
       {1000, 0, "beyond the end"},

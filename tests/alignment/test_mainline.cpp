@@ -265,7 +265,7 @@ TEST(LineIntersect, VerticalAndSlopedLines) {
 // switchback's radius stays positive in the input and in as_read).
 TEST(MainlineBuild, BuildingTwiceGivesTheSameRoute) {
   const std::string text =
-      "r\n0\nA\n0 0 0 0 0\nBHT11\n300 0 40 10 10\nC\n300 100 0 0 0\nD\n0 120 0 0 0\n";
+      "Loop\n0\nJD0\n0 100 0 0 0\nJD1HT11\n0 0 45.5 20 20\nJD2\n100 0 0 0 0\n";
   for (const std::string& t : {std::string(kExample), text}) {
     const MainlineInput input = zx_read_alignment(decode_text("route.jdx", t));
     const MainlineRoute first = build_mainline_route(input);
@@ -283,7 +283,7 @@ TEST(MainlineBuild, BuildingTwiceGivesTheSameRoute) {
   }
   const MainlineRoute sb = built(text);
   ASSERT_TRUE(sb.pi(2).as_read.pi_switchback);
-  EXPECT_EQ(sb.pi(2).curve_radius, -40);  // as the formulas take it
+  EXPECT_EQ(sb.pi(2).curve_radius, -45.5);  // as the formulas take it
 }
 
 // Curvature on tangent, spirals and arc of the worked example, against the
@@ -322,7 +322,7 @@ TEST(MainlineQuery, CurvatureAgainstTheRadiiOfTheFile) {
   const MainlineRoute left = built("r\n0\nA\n0 0 0 0 0\nB\n100 0 200 0 0\nC\n200 -100 0 0 0\n");
   EXPECT_NEAR(left.curvature(left.pi(2).curve_mid_station), -1.0 / 200, 1e-12);
   const MainlineRoute sb =
-      built("r\n0\nA\n0 0 0 0 0\nBHT11\n300 0 40 10 10\nC\n300 100 0 0 0\nD\n0 120 0 0 0\n");
+      built("Loop\n0\nJD0\n0 100 0 0 0\nJD1HT11\n0 0 45.5 20 20\nJD2\n100 0 0 0 0\n");
   const PiRow& hairpin = sb.pi(2);
   for (double s : {hairpin.curve_start_station + 5, hairpin.curve_mid_station, hairpin.curve_end_station - 5}) {
     const double h = 1e-5;
