@@ -40,9 +40,8 @@ double two_digit_field(std::string_view decimals, std::size_t from) {
 
 }  // namespace
 
-double Radius::value() const {
-  if (infinite_) throw ComputeError("the infinite radius has no value in metres");
-  return r_;
+void Radius::refuse_infinite_value() {
+  throw ComputeError("the infinite radius has no value in metres");
 }
 
 double dms_to_deg(double value) {

@@ -48,7 +48,10 @@ class Radius {
 
   constexpr bool is_infinite() const { return infinite_; }
   // The radius in metres; a ComputeError for the infinite radius.
-  double value() const;
+  double value() const {
+    if (infinite_) refuse_infinite_value();
+    return r_;
+  }
   // 1 / radius in 1/m, 0 for the infinite radius.
   double curvature() const { return infinite_ ? 0.0 : 1 / r_; }
 
@@ -58,6 +61,7 @@ class Radius {
 
  private:
   constexpr Radius(bool infinite, double r) : infinite_(infinite), r_(r) {}
+  [[noreturn]] static void refuse_infinite_value();
   bool infinite_;
   double r_;
 };
