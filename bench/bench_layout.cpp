@@ -39,9 +39,8 @@ std::string girder_text() {
 }
 
 void initialize_large_bridge(benchmark::State& state) {
-  alignment::MainlineTable table = alignment::zx_read_alignment(decode_text("route.jdx", route_text()));
-  alignment::zx_build_alignment(table);
-  const alignment::MainlineRoute route(std::move(table));
+  const alignment::MainlineRoute route =
+      alignment::build_mainline_route(alignment::zx_read_alignment(decode_text("route.jdx", route_text())));
   const stationing::ChainTable chains = stationing::no_broken_chains(route.end_station());
   const TextFile girders = decode_text("bridge.txt", girder_text());
   for (auto _ : state) {

@@ -20,27 +20,21 @@ std::string example_path(const char* name) {
 
 // The example main line: tangent, entry spiral, arc and an incomplete exit
 // spiral at JD2, built once.
-const MainlineTable& mainline() {
-  static const MainlineTable table = [] {
-    MainlineTable t = zx_read_alignment(read_text_file(example_path("mainline.jdx")));
-    zx_build_alignment(t);
-    return t;
-  }();
-  return table;
+const MainlineRoute& mainline() {
+  static const MainlineRoute route =
+      build_mainline_route(zx_read_alignment(read_text_file(example_path("mainline.jdx"))));
+  return route;
 }
 
 // The example ramp, built once.
-const InterchangeTable& interchange() {
-  static const InterchangeTable table = [] {
-    InterchangeTable t = ht_read_alignment(read_text_file(example_path("interchange.txt")));
-    ht_prepare(t);
-    return t;
-  }();
-  return table;
+const InterchangeRoute& interchange() {
+  static const InterchangeRoute route =
+      build_element_route(ht_read_alignment(read_text_file(example_path("interchange.txt"))));
+  return route;
 }
 
 void mainline_query(benchmark::State& state, double station) {
-  const MainlineTable& table = mainline();
+  const MainlineRoute& table = mainline();
   for (auto _ : state) {
     double s = station;
     benchmark::DoNotOptimize(s);
@@ -50,7 +44,7 @@ void mainline_query(benchmark::State& state, double station) {
 }
 
 void interchange_query(benchmark::State& state, double station) {
-  const InterchangeTable& table = interchange();
+  const InterchangeRoute& table = interchange();
   for (auto _ : state) {
     double s = station;
     benchmark::DoNotOptimize(s);

@@ -20,10 +20,9 @@ struct ExampleRoute {
 const ExampleRoute& example_route() {
   static const ExampleRoute example = [] {
     using namespace kelvarn;
-    alignment::MainlineTable table = alignment::zx_read_alignment(fuzz::example_file("mainline.jdx"));
-    alignment::zx_build_alignment(table);
     ExampleRoute built;
-    built.route = std::make_unique<alignment::MainlineRoute>(std::move(table));
+    built.route = std::make_unique<alignment::MainlineRoute>(
+        alignment::build_mainline_route(alignment::zx_read_alignment(fuzz::example_file("mainline.jdx"))));
     built.chains = stationing::read_broken_chains(fuzz::example_file("mainline.dl"), built.route->end_station());
     return built;
   }();

@@ -122,20 +122,12 @@ void write_file(const fs::path& path, const std::string& bytes) {
 bool run_stages(const Parts& parts, const Settings& settings) {
   return fuzz::typed([&] {
     const FloatingPointNet net;
-    std::unique_ptr<alignment::Route> route;
-    stationing::ChainTable chains;
-    if (settings.run.engine == app::Engine::mainline) {
-      alignment::MainlineTable table = alignment::zx_read_alignment(decode_text("a", parts.alignment));
-      alignment::zx_build_alignment(table);
-      const double end = table.pi(table.pi_count()).pi_station;
-      route = std::make_unique<alignment::MainlineRoute>(std::move(table));
-      chains = stationing::read_broken_chains(decode_text("c", parts.chains), end);
-    } else {
-      alignment::InterchangeTable table = alignment::ht_read_alignment(decode_text("a", parts.alignment));
-      alignment::ht_prepare(table);
-      route = std::make_unique<alignment::InterchangeRoute>(std::move(table));
-      chains = stationing::no_broken_chains(route->end_station());
-    }
+    const std::unique_ptr<const alignment::Route> route =
+        app::build_route(settings.run.engine, decode_text("a", parts.alignment));
+    const stationing::ChainTable chains =
+        settings.run.engine == app::Engine::mainline
+            ? stationing::read_broken_chains(decode_text("c", parts.chains), route->end_station())
+            : stationing::no_broken_chains(route->end_station());
     const stationing::GirderData girders =
         stationing::read_girder_data(decode_text("g", parts.girders), chains, settings.run.segment_text);
     layout::compute_layout(girders, *route, setting_number(settings.run.step_text), {});
@@ -185,7 +177,7 @@ void write_outputs(const app::ProgramState& state, Settings settings) {
   output(folder() / "lengths.xlsx", [&](const fs::path& p) { output::girder_length_table(state.girders, state.layout, p); });
   output(folder() / "cantilevers.xlsx", [&](const fs::path& p) { output::cantilever_table(state.girders, state.layout, p); });
   output(folder() / "plan.dxf",
-         [&](const fs::path& p) { cad::write_plan_dxf(state.girders, state.layout, *state.route, settings.plan, p); });
+         [&](const fs::path& p) { cad::write_plan_dxf(state.girders, state.layout, state.route(), settings.plan, p); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // every element and beyond both ends of the ramp.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "alignment/interchange.h"
@@ -10,9 +11,9 @@
 
 namespace {
 
-using kelvarn::alignment::InterchangeTable;
+using kelvarn::alignment::InterchangeRoute;
 
-std::vector<double> query_stations(const InterchangeTable& table) {
+std::vector<double> query_stations(const InterchangeRoute& table) {
   std::vector<double> stations{table.el(1).el_station - 10};
   const int n = std::min(table.el_count(), 60);
   for (int j = 1; j <= n; ++j) {
@@ -27,12 +28,15 @@ std::vector<double> query_stations(const InterchangeTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvarn;
-  InterchangeTable table;
-  if (!fuzz::typed([&] { table = alignment::ht_read_alignment(fuzz::as_file(data, size, "interchange.txt")); }))
+  alignment::ElementChainInput input;
+  if (!fuzz::typed([&] { input = alignment::ht_read_alignment(fuzz::as_file(data, size, "interchange.txt")); }))
     return 0;
-  if (!fuzz::typed([&] { alignment::ht_prepare(table); })) return 0;
+  std::optional<InterchangeRoute> route;
+  if (!fuzz::typed([&] { route.emplace(alignment::build_element_route(input)); })) return 0;
+  const InterchangeRoute& table = *route;
   for (double station : query_stations(table)) {
     fuzz::typed([&] {
+      fuzz::check_finite(table.curvature(station), "curvature of the ramp");
       const alignment::RoutePoint p = alignment::ht_station_to_xy(table, station);
       fuzz::check_finite(p.x, "X of a ramp point");
       fuzz::check_finite(p.y, "Y of a ramp point");

@@ -3,6 +3,7 @@
 // ends of the route.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "alignment/mainline.h"
@@ -10,13 +11,13 @@
 
 namespace {
 
-using kelvarn::alignment::MainlineTable;
+using kelvarn::alignment::MainlineRoute;
 using kelvarn::alignment::PiRow;
 
 // The stations worth asking for: the ends, each curve's five key points,
 // the middle of every stretch between them, and a little beyond the ends.
-std::vector<double> query_stations(const MainlineTable& table) {
-  std::vector<double> stations{table.start_station - 10, table.start_station};
+std::vector<double> query_stations(const MainlineRoute& table) {
+  std::vector<double> stations{table.start_station() - 10, table.start_station()};
   const int curves = std::min(table.pi_count() - 1, 40);
   for (int i = 2; i <= curves; ++i) {
     const PiRow& row = table.pi(i);
@@ -36,12 +37,15 @@ std::vector<double> query_stations(const MainlineTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvarn;
-  MainlineTable table;
-  if (!fuzz::typed([&] { table = alignment::zx_read_alignment(fuzz::as_file(data, size, "mainline.jdx")); }))
+  alignment::MainlineInput input;
+  if (!fuzz::typed([&] { input = alignment::zx_read_alignment(fuzz::as_file(data, size, "mainline.jdx")); }))
     return 0;
-  if (!fuzz::typed([&] { alignment::zx_build_alignment(table); })) return 0;
+  std::optional<MainlineRoute> route;
+  if (!fuzz::typed([&] { route.emplace(alignment::build_mainline_route(input)); })) return 0;
+  const MainlineRoute& table = *route;
   for (double station : query_stations(table)) {
     fuzz::typed([&] {
+      fuzz::check_finite(table.curvature(station), "curvature of the main line");
       const alignment::RoutePoint p = alignment::zx_station_to_xy(table, station);
       fuzz::check_finite(p.x, "X of a main-line point");
       fuzz::check_finite(p.y, "Y of a main-line point");

@@ -40,6 +40,10 @@ double two_digit_field(std::string_view decimals, std::size_t from) {
 
 }  // namespace
 
+void Radius::refuse_infinite_value() {
+  throw ComputeError("the infinite radius has no value in metres");
+}
+
 double dms_to_deg(double value) {
   if (!std::isfinite(value)) throw ComputeError("non-finite angle in D.MMSS");
   const double sign = value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;

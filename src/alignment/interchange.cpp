@@ -1,6 +1,6 @@
 // Interchange alignment from elements: reading the element file, splitting
 // S-spirals at their inflection point, laying the elements one after the
-// other from the start point, and the station query along the chain.
+// other from the start point, and the station queries along the chain.
 //
 // Straights and arcs are closed forms.  Every spiral is a piece of one
 // clothoid (curvature linear in the arc length): a spiral from or to the
@@ -25,8 +25,6 @@ namespace {
 // time; a chain that winds this often is no road and would only keep the
 // reduction busy.
 constexpr double kMaxWindings = 1e6;
-
-bool is_infinite(double radius) { return radius == kInfinite; }
 
 std::string element_label(int j) { return "element " + std::to_string(j); }
 
@@ -58,10 +56,6 @@ void require_element_room(std::size_t elements) {
                      std::to_string(kTableCapacity));
 }
 
-void require_built(const InterchangeTable& table) {
-  if (table.rows.empty()) throw ComputeError("the interchange element table is empty");
-}
-
 // --- Reading --------------------------------------------------------------
 
 double head_number(FreeFormatReader& reader, const TextFile& file, const char* what) {
@@ -82,48 +76,73 @@ double element_field(const TextFile& file, int line, const std::string& field,
   return *value;
 }
 
-ElementInput element_line(const TextFile& file, int line) {
+// An element file's radius: exactly 9999 is the infinite radius.
+Radius file_radius(double value) {
+  return value == kInfiniteRadiusInFile ? Radius::infinite() : Radius::metres(value);
+}
+
+ElementSpec element_line(const TextFile& file, int line) {
   // Fields beyond the third are not read (nor split).
   const std::vector<std::string> fields = split_fields(file.lines[static_cast<std::size_t>(line - 1)], 3);
   if (fields.size() < 3)
     throw InputError(file.path, line,
                      "three numbers expected (radius at the start, radius at the end, length), "
                      "found " + std::to_string(fields.size()));
-  return {element_field(file, line, fields[0], "radius at the start"),
-          element_field(file, line, fields[1], "radius at the end"),
-          element_field(file, line, fields[2], "length")};
+  const double r_start = element_field(file, line, fields[0], "radius at the start");
+  const double r_end = element_field(file, line, fields[1], "radius at the end");
+  const double length = element_field(file, line, fields[2], "length");
+  return {file_radius(r_start), file_radius(r_end), length, line};
 }
 
 // --- The S-spiral split -----------------------------------------------------
 
 // Finite radii of opposite signs: the curvature passes zero inside the element.
-bool is_s_spiral(const ElementInput& row) {
-  return !is_infinite(row.r_start) && !is_infinite(row.r_end) && row.r_start != row.r_end &&
-         row.r_start * row.r_end < 0;
+bool is_s_spiral(const ElementSpec& e) {
+  return !e.start.is_infinite() && !e.end.is_infinite() && !(e.start == e.end) &&
+         e.start.value() * e.end.value() < 0;
 }
 
-// Splits the S-spiral at 1-based position p into the spiral from R1 to the
-// tangent (position p) and the one from the tangent to R2 (position p + 1).
-// The curvature runs linearly from 1/R1 to 1/R2 and is zero at the fraction
-// |1/R1| / (|1/R1| + |1/R2|) = |R2| / (|R1| + |R2|) of the length.
-void split_at_inflection(std::vector<ElementInput>& rows, std::size_t p) {
-  ElementInput& first = rows[p - 1];
-  const double a = std::abs(first.r_start), b = std::abs(first.r_end), length = first.length;
+std::size_t count_s_spirals(const std::vector<ElementSpec>& elements) {
+  std::size_t count = 0;
+  for (const ElementSpec& e : elements)
+    if (is_s_spiral(e)) ++count;
+  return count;
+}
+
+ElementRow element_row(Radius r_start, Radius r_end, double length, int source_row, int part) {
+  ElementRow row;
+  row.el_r_start = r_start;
+  row.el_r_end = r_end;
+  row.el_length = length;
+  row.source_row = source_row;
+  row.part = part;
+  return row;
+}
+
+// Splits the S-spiral into the spiral from R1 to the tangent (part 1) and the
+// one from the tangent to R2 (part 2).  The curvature runs linearly from 1/R1
+// to 1/R2 and is zero at the fraction |1/R1| / (|1/R1| + |1/R2|) =
+// |R2| / (|R1| + |R2|) of the length.
+void split_at_inflection(const ElementSpec& e, std::vector<ElementRow>& rows) {
+  const double a = std::abs(e.start.value()), b = std::abs(e.end.value()), length = e.length;
   const double sum = a + b;
   const double second_length =
       require_finite(a * length / sum, "length after an S-spiral's inflection");
-  const ElementInput second{kInfinite, first.r_end, second_length};
-  first.r_end = kInfinite;
-  first.length = require_finite(b * length / sum, "length before an S-spiral's inflection");
-  rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(p), second);
+  const double first_length = require_finite(b * length / sum, "length before an S-spiral's inflection");
+  rows.push_back(element_row(e.start, Radius::infinite(), first_length, e.source_row, 1));
+  rows.push_back(element_row(Radius::infinite(), e.end, second_length, e.source_row, 2));
 }
 
 // --- Building -----------------------------------------------------------------
 
+// A radius in metres where the element's kind says it is finite; the
+// infinite radius (which those formulas never take) as 0.
+double metres(Radius r) { return r.is_infinite() ? 0.0 : r.value(); }
+
 // The change of bearing over the whole element.
 double element_turn(const ElementRow& row, int j) {
-  const double r1 = row.el_r_start, r2 = row.el_r_end, length = row.el_length;
-  switch (element_kind(r1, r2)) {
+  const double r1 = metres(row.el_r_start), r2 = metres(row.el_r_end), length = row.el_length;
+  switch (element_kind(row.el_r_start, row.el_r_end)) {
     case ElementKind::straight: return 0;
     case ElementKind::arc: return element_divide(length, r1, "radius", j);
     case ElementKind::spiral_from_tangent: return element_divide(length, 2 * r2, "end radius", j);
@@ -153,7 +172,7 @@ struct ClothoidPiece {
 };
 
 ClothoidPiece clothoid_piece(const ElementRow& row, int j) {
-  const double r1 = row.el_r_start, r2 = row.el_r_end;
+  const double r1 = metres(row.el_r_start), r2 = metres(row.el_r_end);
   ClothoidPiece piece;
   piece.a2 = spiral_parameter(
       element_divide(row.el_length * r1 * r2, r1 - r2, "spiral parameter", j), j);
@@ -166,9 +185,9 @@ ClothoidPiece clothoid_piece(const ElementRow& row, int j) {
 // The change of X and Y over the whole element; theta_end is the bearing at
 // its end (the start of the next element).
 Point element_change(const ElementRow& row, double theta_end, int j) {
-  const double r1 = row.el_r_start, r2 = row.el_r_end, length = row.el_length;
+  const double r1 = metres(row.el_r_start), r2 = metres(row.el_r_end), length = row.el_length;
   const double theta = row.el_bearing;
-  switch (element_kind(r1, r2)) {
+  switch (element_kind(row.el_r_start, row.el_r_end)) {
     case ElementKind::straight:
       return {length * std::cos(theta), length * std::sin(theta)};
     case ElementKind::arc: {
@@ -206,16 +225,14 @@ double reduce_bearing(double bearing, int j) {
   if (!(std::abs(bearing) < kMaxWindings * kTwoPi))
     throw ComputeError("the bearing at the start of " + element_label(j) + " (" +
                        std::to_string(bearing) + " rad) winds too often to be reduced to a circle");
-  while (bearing >= kTwoPi) bearing -= kTwoPi;
-  while (bearing < 0) bearing += kTwoPi;
-  return bearing == kTwoPi ? 0 : bearing;
+  return reduce_turn(bearing);
 }
 
 // --- The station query ----------------------------------------------------
 
 // The first element with st(i) <= t < st(i + 1); n + 1 when there is none.
 // An element of zero length never matches.
-int find_element(const InterchangeTable& table, double station) {
+int find_element(const InterchangeRoute& table, double station) {
   const int n = table.el_count();
   for (int i = 1; i <= n; ++i)
     if (table.el(i).el_station <= station && station < table.el(i + 1).el_station) return i;
@@ -229,15 +246,15 @@ RoutePoint along_tangent(const ElementRow& row, double d) {
 }
 
 RoutePoint on_arc(const ElementRow& row, double d, int j) {
-  const double theta = row.el_bearing, r = row.el_r_start;
+  const double theta = row.el_bearing, r = row.el_r_start.value();
   const double turn = element_divide(d, r, "radius", j);
   return {(std::sin(turn + theta) - std::sin(theta)) * r + row.el_x,
           row.el_y - (std::cos(turn + theta) - std::cos(theta)) * r,
-          theta + element_divide(d, row.el_r_end, "radius", j)};
+          theta + element_divide(d, row.el_r_end.value(), "radius", j)};
 }
 
 RoutePoint on_spiral_from_tangent(const ElementRow& row, double d, int j) {
-  const double a2 = spiral_parameter(row.el_length * row.el_r_end, j);
+  const double a2 = spiral_parameter(row.el_length * row.el_r_end.value(), j);
   const Point local = spiral_xy(d, a2);
   const Point offset = rot(row.el_bearing, local.x, local.y);
   return {row.el_x + offset.x, row.el_y + offset.y,
@@ -246,7 +263,7 @@ RoutePoint on_spiral_from_tangent(const ElementRow& row, double d, int j) {
 
 // Evaluated back from the element's end, where the spiral meets the tangent.
 RoutePoint on_spiral_to_tangent(const ElementRow& row, const ElementRow& end, double d, int j) {
-  const double a2 = spiral_parameter(row.el_length * row.el_r_start, j);
+  const double a2 = spiral_parameter(row.el_length * row.el_r_start.value(), j);
   const double r = row.el_length - d;
   const Point local = spiral_xy(r, a2);
   const double x = local.x, y = local.y;
@@ -260,7 +277,7 @@ RoutePoint on_spiral_to_tangent(const ElementRow& row, const ElementRow& end, do
 RoutePoint on_spiral_between_radii(const ElementRow& row, double d, int j) {
   const ClothoidPiece piece = clothoid_piece(row, j);
   const double l = d + piece.l1;
-  const double curvature_start = element_divide(1, row.el_r_start, "start radius", j);
+  const double curvature_start = element_divide(1, row.el_r_start.value(), "start radius", j);
   const double curvature_here = element_divide(l, piece.a2, "spiral curvature", j);
   const Point change = spiral_dxy(piece.l1, l, piece.a2);
   const Point offset = rot(piece.theta0, change.x, change.y);
@@ -268,7 +285,7 @@ RoutePoint on_spiral_between_radii(const ElementRow& row, double d, int j) {
           row.el_bearing + d * (curvature_start + curvature_here) / 2};
 }
 
-RoutePoint element_point(const InterchangeTable& table, int i, double d) {
+RoutePoint element_point(const InterchangeRoute& table, int i, double d) {
   const ElementRow& row = table.el(i);
   switch (element_kind(row.el_r_start, row.el_r_end)) {
     case ElementKind::straight: return along_tangent(row, d);
@@ -280,128 +297,172 @@ RoutePoint element_point(const InterchangeTable& table, int i, double d) {
   return {};
 }
 
+// The rate of change of the bearing formulas above along the element, at d
+// from its start: 1/R on an arc, l/A2 on a spiral (l from the clothoid's
+// origin).
+double element_curvature(const InterchangeRoute& table, int i, double d) {
+  const ElementRow& row = table.el(i);
+  switch (element_kind(row.el_r_start, row.el_r_end)) {
+    case ElementKind::straight: return 0;
+    case ElementKind::arc: return element_divide(1, row.el_r_end.value(), "radius", i);
+    case ElementKind::spiral_from_tangent: {
+      const double a2 = spiral_parameter(row.el_length * row.el_r_end.value(), i);
+      return element_divide(d, a2, "spiral curvature", i);
+    }
+    case ElementKind::spiral_to_tangent: {
+      const double a2 = spiral_parameter(row.el_length * row.el_r_start.value(), i);
+      return element_divide(row.el_length - d, a2, "spiral curvature", i);
+    }
+    case ElementKind::spiral_between_radii: {
+      const ClothoidPiece piece = clothoid_piece(row, i);
+      return element_divide(d + piece.l1, piece.a2, "spiral curvature", i);
+    }
+  }
+  return 0;
+}
+
+// Where a station lies: on element i (1..n), or on the start or end tangent
+// (i = 0 or n + 1), which hold the route's start and end stations themselves
+// and everything beyond them.
+int locate(const InterchangeRoute& table, double station) {
+  require_finite(station, "station of a route query");
+  const int n = table.el_count();
+  if (station >= table.end_station()) return n + 1;
+  if (station <= table.start_station()) return 0;
+  const int i = find_element(table, station);
+  if (i > n) throw ComputeError("station " + std::to_string(station) + " lies on no interchange element");
+  return i;
+}
+
 }  // namespace
 
-ElementKind element_kind(double r_start, double r_end) {
-  if (is_infinite(r_start) && is_infinite(r_end)) return ElementKind::straight;
+ElementKind element_kind(Radius r_start, Radius r_end) {
+  if (r_start.is_infinite() && r_end.is_infinite()) return ElementKind::straight;
   if (r_start == r_end) return ElementKind::arc;
-  if (is_infinite(r_start)) return ElementKind::spiral_from_tangent;
-  if (is_infinite(r_end)) return ElementKind::spiral_to_tangent;
+  if (r_start.is_infinite()) return ElementKind::spiral_from_tangent;
+  if (r_end.is_infinite()) return ElementKind::spiral_to_tangent;
   return ElementKind::spiral_between_radii;
 }
 
-InterchangeTable ht_read_alignment(const TextFile& file) {
-  InterchangeTable table;
+ElementChainInput ht_read_alignment(const TextFile& file) {
+  ElementChainInput chain;
   FreeFormatReader reader(file);
-  table.ht_start_station = head_number(reader, file, "start station");
-  table.ht_start_x = head_number(reader, file, "start X");
-  table.ht_start_y = head_number(reader, file, "start Y");
-  table.ht_start_bearing = head_number(reader, file, "start bearing");
+  chain.start_station = head_number(reader, file, "start station");
+  chain.start.x = head_number(reader, file, "start X");
+  chain.start.y = head_number(reader, file, "start Y");
+  const double bearing_dms = head_number(reader, file, "start bearing");
 
   // One element per line up to the first blank line or the end of the file.
   const int last_line = static_cast<int>(file.lines.size());
   for (int line = reader.next_line(); line <= last_line; ++line) {
     if (count_fields(file.lines[static_cast<std::size_t>(line - 1)]) == 0) break;
-    if (table.input.size() == static_cast<std::size_t>(kTableCapacity))
+    if (chain.elements.size() == static_cast<std::size_t>(kTableCapacity))
       throw ComputeError(file.path + ", line " + std::to_string(line) +
                          ": more than " + std::to_string(kTableCapacity) +
                          " element rows, the element table holds " +
                          std::to_string(kTableCapacity));
-    table.input.push_back(element_line(file, line));
+    chain.elements.push_back(element_line(file, line));
   }
-  return table;
+  // The table's room is checked before the bearing is read as D.MMSS, as it
+  // always was.
+  require_element_room(chain.elements.size() + count_s_spirals(chain.elements));
+  chain.start_bearing = deg_to_rad(dms_to_deg(bearing_dms));
+  return chain;
 }
 
-void ht_split_elements(InterchangeTable& table) {
-  std::vector<ElementInput>& input = table.input;
-  require_input_room(input.size());
-
-  // 1. The S-spirals, by their 1-based row numbers as read.
-  std::vector<std::size_t> s_spirals;
-  for (std::size_t i = 1; i <= input.size(); ++i)
-    if (is_s_spiral(input[i - 1])) s_spirals.push_back(i);
-  const std::size_t count = input.size() + s_spirals.size();
-  require_element_room(count);
-
-  // 2. Each earlier split has pushed the later rows down by one.
-  for (std::size_t j = 1; j <= s_spirals.size(); ++j)
-    split_at_inflection(input, s_spirals[j - 1] + j - 1);
-
-  // 3. The element table: rows 1..n and the route's end.
-  table.rows.assign(count + 1, ElementRow{});
-  for (std::size_t j = 0; j < count; ++j) {
-    table.rows[j].el_r_start = input[j].r_start;
-    table.rows[j].el_r_end = input[j].r_end;
-    table.rows[j].el_length = input[j].length;
+std::vector<ElementRow> ht_split_elements(const std::vector<ElementSpec>& elements) {
+  require_input_room(elements.size());
+  require_element_room(elements.size() + count_s_spirals(elements));
+  std::vector<ElementRow> rows;
+  rows.reserve(elements.size() + count_s_spirals(elements) + 1);
+  for (const ElementSpec& e : elements) {
+    if (is_s_spiral(e)) {
+      split_at_inflection(e, rows);
+    } else {
+      rows.push_back(element_row(e.start, e.end, e.length, e.source_row, 0));
+    }
   }
+  return rows;
 }
 
-void ht_build_alignment(InterchangeTable& table) {
-  require_built(table);
-  const int n = table.el_count();
+std::vector<ElementRow> ht_build_alignment(const ElementChainInput& chain, std::vector<ElementRow> rows) {
+  const int n = static_cast<int>(rows.size());
   require_element_room(static_cast<std::size_t>(n));
-  table.ht_start_bearing = require_finite(deg_to_rad(table.ht_start_bearing), "start bearing");
+  rows.push_back(ElementRow{});  // the route's end
+  const auto el = [&rows](int j) -> ElementRow& { return rows[static_cast<std::size_t>(j - 1)]; };
+  const double start_bearing = require_finite(chain.start_bearing, "start bearing");
 
-  table.el(1).el_station = require_finite(table.ht_start_station, "start station");
+  el(1).el_station = require_finite(chain.start_station, "start station");
   for (int j = 1; j <= n; ++j)
-    table.el(j + 1).el_station =
-        element_finite(table.el(j).el_station + table.el(j).el_length, "end station", j);
+    el(j + 1).el_station = element_finite(el(j).el_station + el(j).el_length, "end station", j);
 
-  for (int j = 1; j <= n; ++j) table.el(j).el_turn = element_turn(table.el(j), j);
+  for (int j = 1; j <= n; ++j) el(j).el_turn = element_turn(el(j), j);
 
-  table.el(1).el_bearing = table.ht_start_bearing;
+  el(1).el_bearing = start_bearing;
   for (int j = 1; j <= n; ++j)
-    table.el(j + 1).el_bearing =
-        element_finite(table.el(j).el_bearing + table.el(j).el_turn, "end bearing", j);
-  for (int j = 1; j <= n + 1; ++j)
-    table.el(j).el_bearing = reduce_bearing(table.el(j).el_bearing, j);
+    el(j + 1).el_bearing = element_finite(el(j).el_bearing + el(j).el_turn, "end bearing", j);
+  for (int j = 1; j <= n + 1; ++j) el(j).el_bearing = reduce_bearing(el(j).el_bearing, j);
 
   for (int j = 1; j <= n; ++j) {
-    const Point change = element_change(table.el(j), table.el(j + 1).el_bearing, j);
-    table.el(j).el_dx = element_finite(change.x, "change of X", j);
-    table.el(j).el_dy = element_finite(change.y, "change of Y", j);
+    const Point change = element_change(el(j), el(j + 1).el_bearing, j);
+    el(j).el_dx = element_finite(change.x, "change of X", j);
+    el(j).el_dy = element_finite(change.y, "change of Y", j);
   }
 
-  table.el(1).el_x = require_finite(table.ht_start_x, "start X");
-  table.el(1).el_y = require_finite(table.ht_start_y, "start Y");
+  el(1).el_x = require_finite(chain.start.x, "start X");
+  el(1).el_y = require_finite(chain.start.y, "start Y");
   for (int j = 1; j <= n; ++j) {
-    table.el(j + 1).el_x = element_finite(table.el(j).el_x + table.el(j).el_dx, "end X", j);
-    table.el(j + 1).el_y = element_finite(table.el(j).el_y + table.el(j).el_dy, "end Y", j);
+    el(j + 1).el_x = element_finite(el(j).el_x + el(j).el_dx, "end X", j);
+    el(j + 1).el_y = element_finite(el(j).el_y + el(j).el_dy, "end Y", j);
   }
+  return rows;
 }
 
-void ht_prepare(InterchangeTable& table) {
-  ht_split_elements(table);
-  table.ht_start_bearing = dms_to_deg(table.ht_start_bearing);
-  ht_build_alignment(table);
+InterchangeRoute build_element_route(const ElementChainInput& chain) {
+  return InterchangeRoute(ht_build_alignment(chain, ht_split_elements(chain.elements)));
 }
 
-RoutePoint ht_station_to_xy(const InterchangeTable& table, double station) {
-  require_built(table);
-  require_finite(station, "station of a route query");
+RoutePoint ht_station_to_xy(const InterchangeRoute& table, double station) {
   const int n = table.el_count();
-  std::optional<RoutePoint> result;
-
-  const int i = find_element(table, station);
-  if (i <= n) result = element_point(table, i, station - table.el(i).el_station);
-
+  const int i = locate(table, station);
   // Beyond either end the end tangents go on in a straight line.
-  const ElementRow& start = table.el(1);
-  if (station <= start.el_station) result = along_tangent(start, station - start.el_station);
-  const ElementRow& end = table.el(n + 1);
-  if (station >= end.el_station) result = along_tangent(end, station - end.el_station);
-
-  if (!result)
-    throw ComputeError("station " + std::to_string(station) + " lies on no interchange element");
-  require_finite(result->x, "X of a route point");
-  require_finite(result->y, "Y of a route point");
-  require_finite(result->bearing, "bearing of a route point");
-  return *result;
+  const RoutePoint result = i == 0       ? along_tangent(table.el(1), station - table.el(1).el_station)
+                            : i == n + 1 ? along_tangent(table.el(n + 1), station - table.el(n + 1).el_station)
+                                         : element_point(table, i, station - table.el(i).el_station);
+  require_finite(result.x, "X of a route point");
+  require_finite(result.y, "Y of a route point");
+  require_finite(result.bearing, "bearing of a route point");
+  return result;
 }
 
-double InterchangeRoute::end_station() const {
-  require_built(table_);
-  return table_.el(table_.el_count() + 1).el_station;
+RoutePoint InterchangeRoute::at(double station) const { return ht_station_to_xy(*this, station); }
+
+// An element holds its stations from its start up to (not including) its
+// end; the route's end station and everything beyond lie on the end tangent.
+double InterchangeRoute::curvature(double station) const {
+  require_finite(station, "station of a route query");
+  const int i = find_element(*this, station);
+  if (i > el_count() || station < start_station()) return 0;
+  return element_curvature(*this, i, station - el(i).el_station);
+}
+
+RouteElement InterchangeRoute::element_at(double station) const {
+  require_finite(station, "station of a route query");
+  RouteElement e;
+  const int i = find_element(*this, station);
+  if (i > el_count() || station < start_station()) {
+    e.beyond_end = station < start_station() || station > end_station();
+    return e;
+  }
+  const ElementRow& row = el(i);
+  switch (element_kind(row.el_r_start, row.el_r_end)) {
+    case ElementKind::straight: e.shape = RouteElement::Shape::tangent; break;
+    case ElementKind::arc: e.shape = RouteElement::Shape::arc; break;
+    default: e.shape = RouteElement::Shape::spiral; break;
+  }
+  e.source_row = row.source_row;
+  e.part = row.part;
+  return e;
 }
 
 }  // namespace kelvarn::alignment

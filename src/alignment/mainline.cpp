@@ -39,15 +39,15 @@ bool contains_ht(const std::string& name) {
 // The switchback marking of a name line: "HT" anywhere (any case) marks the
 // PI; then a last character "1" keeps the outgoing tangent normal and a
 // second-to-last character "1" the incoming one.
-void read_switchback_marking(PiRow& row) {
+void read_switchback_marking(PiInput& row) {
   const std::string& name = row.pi_name_line;
   if (!contains_ht(name)) return;
-  row.pi_switchback = 1;
+  row.pi_switchback = true;
   const std::size_t last = last_char_start(name, name.size());
-  row.pi_sb_out_normal = name.substr(last) == "1" ? 1 : 0;
+  row.pi_sb_out_normal = name.substr(last) == "1";
   if (last > 0) {
     const std::size_t second = last_char_start(name, last);
-    row.pi_sb_in_normal = name.substr(second, last - second) == "1" ? 1 : 0;
+    row.pi_sb_in_normal = name.substr(second, last - second) == "1";
   }
 }
 
@@ -57,7 +57,13 @@ double field_number(const TextFile& file, int line, const std::string& field, co
   return *value;
 }
 
-void read_data_line(const TextFile& file, int line, PiRow& row) {
+// A spiral's outer radius as the file writes it: 0 is the infinite radius.
+Radius outer_radius(double value) { return value == 0 ? Radius::infinite() : Radius::metres(value); }
+
+// The outer radius as the curve formulas take it: 0 for the infinite radius.
+double outer_radius_value(Radius r) { return r.is_infinite() ? 0.0 : r.value(); }
+
+void read_data_line(const TextFile& file, int line, PiInput& row) {
   const std::string& text = file.lines[static_cast<std::size_t>(line - 1)];
   const std::size_t count = count_fields(text);
   if (count != 5 && count != 7)
@@ -71,14 +77,14 @@ void read_data_line(const TextFile& file, int line, PiRow& row) {
   row.pi_spiral_in = field_number(file, line, fields[3], "entry spiral length");
   row.pi_spiral_out = field_number(file, line, fields[4], "exit spiral length");
   if (fields.size() == 7) {
-    row.pi_radius_in = field_number(file, line, fields[5], "entry spiral start radius");
-    row.pi_radius_out = field_number(file, line, fields[6], "exit spiral end radius");
+    row.pi_radius_in = outer_radius(field_number(file, line, fields[5], "entry spiral start radius"));
+    row.pi_radius_out = outer_radius(field_number(file, line, fields[6], "exit spiral end radius"));
   }
 }
 
 // An interior PI needs a curve: a radius, and no negative length or radius
-// (the build takes negative values for a switchback's stored negation).
-void check_interior_pi(const TextFile& file, int line, const PiRow& row) {
+// (the formulas negate a switchback's values themselves).
+void check_interior_pi(const TextFile& file, int line, const PiInput& row) {
   if (row.pi_radius == 0) throw InputError(file.path, line, "radius 0 at a PI with a curve");
   const struct {
     double value;
@@ -86,26 +92,33 @@ void check_interior_pi(const TextFile& file, int line, const PiRow& row) {
   } values[] = {{row.pi_radius, "radius"},
                 {row.pi_spiral_in, "entry spiral length"},
                 {row.pi_spiral_out, "exit spiral length"},
-                {row.pi_radius_in, "entry spiral start radius"},
-                {row.pi_radius_out, "exit spiral end radius"}};
+                {outer_radius_value(row.pi_radius_in), "entry spiral start radius"},
+                {outer_radius_value(row.pi_radius_out), "exit spiral end radius"}};
   for (const auto& v : values)
     if (v.value < 0)
       throw InputError(file.path, line,
                        std::string("negative ") + v.what + " at a PI with a curve");
-  if (row.pi_radius_in == row.pi_radius && row.pi_spiral_in != 0)
+  if (row.pi_radius_in == Radius::metres(row.pi_radius) && row.pi_spiral_in != 0)
     throw InputError(file.path, line, "entry spiral starts at the arc's own radius");
-  if (row.pi_radius_out == row.pi_radius && row.pi_spiral_out != 0)
+  if (row.pi_radius_out == Radius::metres(row.pi_radius) && row.pi_spiral_out != 0)
     throw InputError(file.path, line, "exit spiral ends at the arc's own radius");
 }
 
 // ---------------------------------------------------------------- geometry
 
+// The rows under construction: the build's own, mutable until the route
+// takes them over.
+struct Work {
+  double start_station = 0;
+  std::vector<PiRow> rows;  // PI i is rows[i - 1]
+
+  int pi_count() const { return static_cast<int>(rows.size()); }
+  PiRow& pi(int i) { return rows.at(static_cast<std::size_t>(i - 1)); }
+  const PiRow& pi(int i) const { return rows.at(static_cast<std::size_t>(i - 1)); }
+};
+
 // A value reduced once into [-pi, pi] (one step of 2 pi only).
-double reduce_once(double v) {
-  if (v < -kPi) return v + kTwoPi;
-  if (v > kPi) return v - kTwoPi;
-  return v;
-}
+double reduce_once(double v) { return reduce_signed_once(v); }
 
 // The same angle turned by a whole turn toward the other side of zero.
 double flip_turn(double a) { return a >= 0 ? a - kTwoPi : a + kTwoPi; }
@@ -113,10 +126,6 @@ double flip_turn(double a) { return a >= 0 ? a - kTwoPi : a + kTwoPi; }
 double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 Point direction(double bearing) { return {std::cos(bearing), std::sin(bearing)}; }
-
-Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-Point operator*(double k, Point a) { return {k * a.x, k * a.y}; }
 
 double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
@@ -162,12 +171,12 @@ struct CurveFrame {
 CurveFrame curve_frame(const PiRow& row) {
   CurveFrame f{};
   f.s = sign_of(row.pi_deflection);
-  f.sigma = row.pi_switchback == 1 ? -1.0 : 1.0;
-  f.R = row.pi_radius;
-  f.Ls1 = row.pi_spiral_in;
-  f.Ls2 = row.pi_spiral_out;
-  f.Rs1 = row.pi_radius_in;
-  f.Rs2 = row.pi_radius_out;
+  f.sigma = row.as_read.pi_switchback ? -1.0 : 1.0;
+  f.R = row.curve_radius;
+  f.Ls1 = row.curve_spiral_in;
+  f.Ls2 = row.curve_spiral_out;
+  f.Rs1 = row.curve_radius_in;
+  f.Rs2 = row.curve_radius_out;
   f.l01 = row.spiral_lead_in;
   f.l02 = row.spiral_lead_out;
   f.theta0 = row.virtual_bearing_in;
@@ -182,62 +191,65 @@ double exit_A2(const CurveFrame& f) { return -f.s * f.R * (f.Ls2 + f.l02); }
 
 // ---------------------------------------------------------------- build passes
 
-void set_azimuths(MainlineTable& t) {
+void set_azimuths(Work& t) {
   const int n = t.pi_count();
   for (int i = 1; i <= n - 1; ++i)
-    t.pi(i).pi_azimuth = azimuth({t.pi(i).pi_x, t.pi(i).pi_y}, {t.pi(i + 1).pi_x, t.pi(i + 1).pi_y});
+    t.pi(i).pi_azimuth = azimuth({t.pi(i).as_read.pi_x, t.pi(i).as_read.pi_y}, {t.pi(i + 1).as_read.pi_x, t.pi(i + 1).as_read.pi_y});
 }
 
-Point pi_point(const MainlineTable& t, int i) { return {t.pi(i).pi_x, t.pi(i).pi_y}; }
+Point pi_point(const Work& t, int i) { return {t.pi(i).as_read.pi_x, t.pi(i).as_read.pi_y}; }
 
 // A switchback's tangents are travelled toward or away from its PI as its
 // digit flags say; an azimuth shared by two switchbacks takes the later's.
-void set_switchback_azimuths(MainlineTable& t) {
+void set_switchback_azimuths(Work& t) {
   const int n = t.pi_count();
   for (int i = 2; i <= n - 1; ++i) {
     const PiRow& row = t.pi(i);
-    if (row.pi_switchback != 1) continue;
-    t.pi(i - 1).pi_azimuth = row.pi_sb_in_normal == 1 ? azimuth(pi_point(t, i - 1), pi_point(t, i))
+    if (!row.as_read.pi_switchback) continue;
+    t.pi(i - 1).pi_azimuth = row.as_read.pi_sb_in_normal ? azimuth(pi_point(t, i - 1), pi_point(t, i))
                                                       : azimuth(pi_point(t, i), pi_point(t, i - 1));
-    t.pi(i).pi_azimuth = row.pi_sb_out_normal == 1 ? azimuth(pi_point(t, i), pi_point(t, i + 1))
+    t.pi(i).pi_azimuth = row.as_read.pi_sb_out_normal ? azimuth(pi_point(t, i), pi_point(t, i + 1))
                                                    : azimuth(pi_point(t, i + 1), pi_point(t, i));
   }
 }
 
-void set_deflections(MainlineTable& t) {
+void set_deflections(Work& t) {
   const int n = t.pi_count();
   for (int i = 2; i <= n - 1; ++i) {
     PiRow& row = t.pi(i);
     double d = reduce_once(row.pi_azimuth - t.pi(i - 1).pi_azimuth);
-    if (row.pi_switchback == 1) d = d < 0 ? d + kTwoPi : d - kTwoPi;
+    if (row.as_read.pi_switchback) d = d < 0 ? d + kTwoPi : d - kTwoPi;
     if (d == 0)
-      throw ComputeError("zero deflection at PI " + std::to_string(i) + " '" + row.pi_name_line +
+      throw ComputeError("zero deflection at PI " + std::to_string(i) + " '" + row.as_read.pi_name_line +
                          "': it lies on the line through its neighbours");
     row.pi_deflection = d;
   }
 }
 
-void negate_switchback_values(MainlineTable& t) {
+// The values the curve formulas take: as read, negated at an interior
+// switchback (its curve is laid out backwards).
+void set_formula_values(Work& t) {
   const int n = t.pi_count();
-  for (int i = 2; i <= n - 1; ++i) {
+  for (int i = 1; i <= n; ++i) {
     PiRow& row = t.pi(i);
-    if (row.pi_switchback != 1) continue;
-    row.pi_radius = -row.pi_radius;
-    row.pi_spiral_in = -row.pi_spiral_in;
-    row.pi_spiral_out = -row.pi_spiral_out;
-    row.pi_radius_in = -row.pi_radius_in;
-    row.pi_radius_out = -row.pi_radius_out;
+    const PiInput& in = row.as_read;
+    const double sign = in.pi_switchback && i > 1 && i < n ? -1.0 : 1.0;
+    row.curve_radius = sign * in.pi_radius;
+    row.curve_spiral_in = sign * in.pi_spiral_in;
+    row.curve_spiral_out = sign * in.pi_spiral_out;
+    row.curve_radius_in = sign * outer_radius_value(in.pi_radius_in);
+    row.curve_radius_out = sign * outer_radius_value(in.pi_radius_out);
   }
 }
 
-void set_curve_elements(MainlineTable& t) {
+void set_curve_elements(Work& t) {
   const int n = t.pi_count();
   for (int i = 1; i <= n; ++i) t.pi(i).tangent_in = t.pi(i).tangent_out = 0;
   for (int i = 2; i <= n - 1; ++i) {
     PiRow& row = t.pi(i);
     const CurveElements e =
-        zx_curve_elements(row.pi_radius, row.pi_radius_in, row.pi_radius_out, row.pi_spiral_in,
-                          row.pi_spiral_out, row.pi_deflection, t.pi(i - 1).pi_azimuth, row.pi_azimuth);
+        zx_curve_elements(row.curve_radius, row.curve_radius_in, row.curve_radius_out, row.curve_spiral_in,
+                          row.curve_spiral_out, row.pi_deflection, t.pi(i - 1).pi_azimuth, row.pi_azimuth);
     row.tangent_in = e.tangent_in;
     row.tangent_out = e.tangent_out;
     row.spiral_lead_in = e.lead_in;
@@ -248,32 +260,32 @@ void set_curve_elements(MainlineTable& t) {
     // The imaginary full curve turns through s alpha': (Ls1 + l01)/2R on its
     // entry spiral, Lc/R on the arc and (Ls2 + l02)/2R on its exit spiral.
     const double turn = sign_of(row.pi_deflection) * e.virtual_deflection;
-    const double sum_ls = row.pi_spiral_in + row.pi_spiral_out;
+    const double sum_ls = row.curve_spiral_in + row.curve_spiral_out;
     const double sum_leads = e.lead_in + e.lead_out;
-    row.arc_length = turn * row.pi_radius - (sum_ls + sum_leads) / 2;
-    row.curve_length = turn * row.pi_radius + (sum_ls - sum_leads) / 2;
-    if (row.pi_switchback == 1) row.curve_length = -row.curve_length;
+    row.arc_length = turn * row.curve_radius - (sum_ls + sum_leads) / 2;
+    row.curve_length = turn * row.curve_radius + (sum_ls - sum_leads) / 2;
+    if (row.as_read.pi_switchback) row.curve_length = -row.curve_length;
   }
 }
 
 // Signed distances between consecutive PIs along the direction of travel: a
 // switchback's reversed tangent is travelled away from the PI ahead.
-std::vector<double> pi_distances(const MainlineTable& t) {
+std::vector<double> pi_distances(const Work& t) {
   const int n = t.pi_count();
   std::vector<double> d(static_cast<std::size_t>(n), 0.0);  // d[i] = D(i), i = 1..n-1
   for (int i = 2; i <= n; ++i) d[static_cast<std::size_t>(i - 1)] = distance(pi_point(t, i - 1), pi_point(t, i));
   for (int i = 2; i <= n - 1; ++i) {
     const PiRow& row = t.pi(i);
-    if (row.pi_switchback != 1) continue;
+    if (!row.as_read.pi_switchback) continue;
     auto& in = d[static_cast<std::size_t>(i - 1)];
     auto& out = d[static_cast<std::size_t>(i)];
-    in = row.pi_sb_in_normal == 1 ? std::abs(in) : -std::abs(in);
-    out = row.pi_sb_out_normal == 1 ? std::abs(out) : -std::abs(out);
+    in = row.as_read.pi_sb_in_normal ? std::abs(in) : -std::abs(in);
+    out = row.as_read.pi_sb_out_normal ? std::abs(out) : -std::abs(out);
   }
   return d;
 }
 
-void set_stations(MainlineTable& t) {
+void set_stations(Work& t) {
   const int n = t.pi_count();
   const std::vector<double> d = pi_distances(t);
   t.pi(1).pi_station = t.start_station;
@@ -285,7 +297,7 @@ void set_stations(MainlineTable& t) {
   }
   for (int i = 2; i <= n - 1; ++i) {
     PiRow& row = t.pi(i);
-    const double ls1 = std::abs(row.pi_spiral_in), ls2 = std::abs(row.pi_spiral_out);
+    const double ls1 = std::abs(row.curve_spiral_in), ls2 = std::abs(row.curve_spiral_out);
     const double zh = row.pi_station - row.tangent_in;
     row.curve_start_station = zh;
     row.arc_start_station = zh + ls1;
@@ -296,8 +308,8 @@ void set_stations(MainlineTable& t) {
 }
 
 void set_end_key_points(PiRow& row) {
-  row.curve_start_x = row.arc_start_x = row.curve_mid_x = row.arc_end_x = row.curve_end_x = row.pi_x;
-  row.curve_start_y = row.arc_start_y = row.curve_mid_y = row.arc_end_y = row.curve_end_y = row.pi_y;
+  row.curve_start_x = row.arc_start_x = row.curve_mid_x = row.arc_end_x = row.curve_end_x = row.as_read.pi_x;
+  row.curve_start_y = row.arc_start_y = row.curve_mid_y = row.arc_end_y = row.curve_end_y = row.as_read.pi_y;
 }
 
 // Arc start from the entry spiral, laid from the curve start along the
@@ -342,16 +354,16 @@ void set_arc_end(PiRow& row) {
 
 void set_arc_middle(PiRow& row) {
   const double s = sign_of(row.pi_deflection);
-  const double r = s * std::abs(row.pi_radius);
+  const double r = s * std::abs(row.curve_radius);
   const double u = std::abs(row.arc_length) / 2;
   const Point mid = Point{row.arc_start_x, row.arc_start_y} +
                     rot(row.arc_start_bearing, zx_arc_x(u, r), zx_arc_y(u, r));
   row.curve_mid_x = mid.x;
   row.curve_mid_y = mid.y;
-  row.curve_mid_bearing = row.arc_start_bearing + divide(row.arc_length, 2 * row.pi_radius * s, "arc middle bearing");
+  row.curve_mid_bearing = row.arc_start_bearing + divide(row.arc_length, 2 * row.curve_radius * s, "arc middle bearing");
 }
 
-void set_key_points(MainlineTable& t) {
+void set_key_points(Work& t) {
   const int n = t.pi_count();
   set_end_key_points(t.pi(1));
   set_end_key_points(t.pi(n));
@@ -365,14 +377,14 @@ void set_key_points(MainlineTable& t) {
     row.curve_start_y = start.y;
     row.curve_end_x = end.x;
     row.curve_end_y = end.y;
-    row.turn_right = row.pi_deflection > 0 ? 1 : 0;
+    row.turn_right = row.pi_deflection > 0;
     set_arc_start(row, a_in);
     set_arc_end(row);
     set_arc_middle(row);
   }
 }
 
-void set_query_trig(MainlineTable& t) {
+void set_query_trig(Work& t) {
   const int n = t.pi_count();
   for (int i = 1; i <= n; ++i) {
     PiRow& row = t.pi(i);
@@ -388,7 +400,7 @@ void set_query_trig(MainlineTable& t) {
   }
 }
 
-void check_finite(const MainlineTable& t) {
+void check_finite(const Work& t) {
   for (const PiRow& r : t.rows) {
     const double values[] = {r.pi_azimuth, r.tangent_in, r.tangent_out, r.curve_length, r.arc_length,
                              r.pi_station, r.curve_start_station, r.curve_end_station,
@@ -397,7 +409,7 @@ void check_finite(const MainlineTable& t) {
                              r.curve_end_y, r.arc_start_bearing, r.arc_end_bearing, r.curve_mid_bearing,
                              r.spiral_origin_in_x, r.spiral_origin_in_y, r.spiral_origin_out_x,
                              r.spiral_origin_out_y};
-    for (double v : values) require_finite(v, ("curve of PI '" + r.pi_name_line + "'").c_str());
+    for (double v : values) require_finite(v, ("curve of PI '" + r.as_read.pi_name_line + "'").c_str());
   }
 }
 
@@ -428,11 +440,11 @@ RoutePoint entry_spiral(const PiRow& row, double azimuth_in, double u) {
 
 RoutePoint circular_arc(const PiRow& row, double u) {
   const double s = sign_of(row.pi_deflection);
-  const double r = s * std::abs(row.pi_radius);
+  const double r = s * std::abs(row.curve_radius);
   const Point q = Point{row.arc_start_x, row.arc_start_y} +
                   turned(row.arc_start_cos, row.arc_start_sin, zx_arc_x(std::abs(u), r),
                          zx_arc_y(std::abs(u), r));
-  return {q.x, q.y, row.arc_start_bearing + u / (s * row.pi_radius)};
+  return {q.x, q.y, row.arc_start_bearing + u / (s * row.curve_radius)};
 }
 
 RoutePoint exit_spiral(const PiRow& row, double u) {
@@ -445,11 +457,7 @@ RoutePoint exit_spiral(const PiRow& row, double u) {
   return {q.x, q.y, bearing};
 }
 
-double reduce_bearing(double b) {
-  if (b >= kTwoPi) b -= kTwoPi;
-  if (b < 0) b += kTwoPi;
-  return b;
-}
+double reduce_bearing(double b) { return reduce_turn_once(b); }
 
 // The answer of a query, its bearing reduced; coordinates near the end of
 // the double range may overflow on the way out, and then fail here.
@@ -464,46 +472,54 @@ RoutePoint finished(RoutePoint p) {
 
 // ---------------------------------------------------------------- interface
 
-MainlineTable zx_read_alignment(const TextFile& file) {
-  MainlineTable table;
+MainlineInput zx_read_alignment(const TextFile& file) {
+  MainlineInput input;
   FreeFormatReader head(file);
   head.read_text("title");
-  table.start_station = head.read_number("start station");
+  input.start_station = head.read_number("start station");
 
   std::vector<int> data_lines;
   for (int line = head.next_line(); line <= static_cast<int>(file.lines.size()); line += 2) {
-    PiRow row;
+    PiInput row;
     row.pi_name_line = trim_blanks(file.lines[static_cast<std::size_t>(line - 1)]);
     if (row.pi_name_line.empty()) break;
-    if (table.pi_count() == kTableCapacity)
+    if (input.pis.size() == static_cast<std::size_t>(kTableCapacity))
       throw InputError(file.path, line, "more than " + std::to_string(kTableCapacity) + " PIs");
     if (line + 1 > static_cast<int>(file.lines.size()))
       throw InputError(file.path, line, "name line '" + row.pi_name_line + "' without its data line");
     read_data_line(file, line + 1, row);
     read_switchback_marking(row);
-    table.rows.push_back(row);
+    input.pis.push_back(row);
     data_lines.push_back(line + 1);
   }
-  if (table.pi_count() < 2)
-    throw InputError(file.path, "a main line needs at least two PIs (start and end point)");
-  for (int i = 2; i <= table.pi_count() - 1; ++i)
-    check_interior_pi(file, data_lines[static_cast<std::size_t>(i - 1)], table.pi(i));
-  return table;
+  const std::size_t n = input.pis.size();
+  if (n < 2) throw InputError(file.path, "a main line needs at least two PIs (start and end point)");
+  for (std::size_t k = 1; k + 1 < n; ++k) check_interior_pi(file, data_lines[k], input.pis[k]);
+  return input;
 }
 
-void zx_build_alignment(MainlineTable& table) {
-  if (table.pi_count() < 2) throw ComputeError("a main line needs at least two PIs");
-  if (table.pi_count() > kTableCapacity)
+std::vector<PiRow> zx_build_alignment(const MainlineInput& input) {
+  if (input.pis.size() < 2) throw ComputeError("a main line needs at least two PIs");
+  if (input.pis.size() > static_cast<std::size_t>(kTableCapacity))
     throw ComputeError("more than " + std::to_string(kTableCapacity) + " PIs");
+  Work table;
+  table.start_station = input.start_station;
+  table.rows.reserve(input.pis.size());
+  for (const PiInput& pi : input.pis) table.rows.push_back(PiRow{pi});
   set_azimuths(table);
   set_switchback_azimuths(table);
   set_deflections(table);
-  negate_switchback_values(table);
+  set_formula_values(table);
   set_curve_elements(table);
   set_stations(table);
   set_key_points(table);
   set_query_trig(table);
   check_finite(table);
+  return std::move(table.rows);
+}
+
+MainlineRoute build_mainline_route(const MainlineInput& input) {
+  return MainlineRoute(input.start_station, zx_build_alignment(input));
 }
 
 CurveElements zx_curve_elements(double R, double Rs1, double Rs2, double Ls1, double Ls2,
@@ -556,8 +572,8 @@ CurveElements zx_curve_elements(double R, double Rs1, double Rs2, double Ls1, do
 
   // The real PI lies where the real tangents through the real curve ends meet.
   const Point a = direction(azimuth_in), b = direction(azimuth_out);
-  const Point pi = zx_line_intersect(s1.x, s1.y, s1.x + 100 * a.x, s1.y + 100 * a.y, s2.x, s2.y,
-                                     s2.x + 100 * b.x, s2.y + 100 * b.y);
+  const Point pi = zx_line_intersect(s1, {s1.x + 100 * a.x, s1.y + 100 * a.y}, s2,
+                                     {s2.x + 100 * b.x, s2.y + 100 * b.y});
   e.tangent_in = distance(pi, s1);
   e.tangent_out = distance(pi, s2);
   if (switchback) {
@@ -582,8 +598,8 @@ double zx_tangent_out(double R, double p1, double p2, double q2, double turn) {
 
 // Solved parametrically from point 1: an east-west line has no usable slope
 // in the first coordinate, but its direction vector is as good as any.
-Point zx_line_intersect(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                        double y4) {
+Point zx_line_intersect(Point p1, Point p2, Point p3, Point p4) {
+  const double x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, x3 = p3.x, y3 = p3.y, x4 = p4.x, y4 = p4.y;
   const double d1x = x2 - x1, d1y = y2 - y1;
   const double d2x = x4 - x3, d2y = y4 - y3;
   const double cross = d1x * d2y - d1y * d2x;
@@ -595,17 +611,34 @@ double zx_arc_x(double l, double r) { return r * std::sin(divide(l, r, "arc angl
 
 double zx_arc_y(double l, double r) { return r * (1 - std::cos(divide(l, r, "arc angle"))); }
 
-RoutePoint zx_station_to_xy(const MainlineTable& t, double station) {
+namespace {
+
+// The stretches of the main line a station can lie on.
+enum class Stretch { entry_spiral, arc, exit_spiral, tangent_after, first_tangent, last_tangent };
+
+// The stretch that holds a station and the PI it belongs to (a tangent
+// belongs to the PI whose curve it leaves; the first tangent to PI 1).
+struct Located {
+  Stretch stretch;
+  int i;
+};
+
+// Where the stretches meet, the later one in this order holds the station:
+// entry spiral, arc, exit spiral, the tangent after the curve, the first
+// tangent (up to the second PI's curve start), the last tangent (from the
+// last curve's end).
+Located locate(const MainlineRoute& t, double station) {
   const int n = t.pi_count();
-  if (n < 2) throw ComputeError("station query on an empty main line");
-  const PiRow& first = t.pi(1);
   // A route of two PIs is the straight line from PI 1, stationed from the start.
-  if (n == 2) return finished(along_tangent(first, pi_point(t, 1), station - first.pi_station));
+  if (n == 2) return {Stretch::first_tangent, 1};
+  const PiRow& last = t.pi(n - 1);
+  if (station >= last.curve_end_station) return {Stretch::last_tangent, n - 1};
+  if (station <= t.pi(2).curve_start_station) return {Stretch::first_tangent, 1};
 
   // The curve whose start is the last one at or before the station (rows
   // 2..n-1 exist: n >= 3 here).
   int i = n - 1;
-  const std::vector<PiRow>& rows = t.rows;
+  const std::vector<PiRow>& rows = t.rows();
   for (int k = 2; k <= n - 2; ++k)
     if (rows[static_cast<std::size_t>(k - 1)].curve_start_station <= station &&
         station < rows[static_cast<std::size_t>(k)].curve_start_station) {
@@ -613,42 +646,84 @@ RoutePoint zx_station_to_xy(const MainlineTable& t, double station) {
       break;
     }
   const PiRow& row = t.pi(i);
-  const double a_in = t.pi(i - 1).pi_azimuth;
-  const double u_sign = row.pi_switchback == 1 ? -1.0 : 1.0;
-  RoutePoint p;
-  bool found = false;
-  if (row.curve_start_station <= station && station < row.arc_start_station) {
-    p = entry_spiral(row, a_in, u_sign * (station - row.curve_start_station));
-    found = true;
-  }
-  if (row.arc_start_station <= station && station <= row.arc_end_station) {
-    p = circular_arc(row, u_sign * (station - row.arc_start_station));
-    found = true;
-  }
-  if (row.arc_end_station < station && station < row.curve_end_station) {
-    p = exit_spiral(row, u_sign * (row.curve_end_station - station));
-    found = true;
-  }
-  const double next_start = i + 1 <= n ? t.pi(i + 1).curve_start_station : 0.0;
-  if (row.curve_end_station <= station && station <= next_start) {
-    p = along_tangent(row, {row.curve_end_x, row.curve_end_y}, station - row.curve_end_station);
-    found = true;
-  }
-  if (station <= t.pi(2).curve_start_station) {
-    p = along_tangent(first, pi_point(t, 1), station - first.pi_station);
-    found = true;
-  }
-  const PiRow& last = t.pi(n - 1);
-  if (station >= last.curve_end_station) {
-    p = along_tangent(last, {last.curve_end_x, last.curve_end_y}, station - last.curve_end_station);
-    found = true;
-  }
-  if (!found) throw ComputeError("station " + std::to_string(station) + " lies on no stretch of the main line");
-  return finished(p);
+  const double next_start = t.pi(i + 1).curve_start_station;
+  if (row.curve_end_station <= station && station <= next_start) return {Stretch::tangent_after, i};
+  if (row.arc_end_station < station && station < row.curve_end_station) return {Stretch::exit_spiral, i};
+  if (row.arc_start_station <= station && station <= row.arc_end_station) return {Stretch::arc, i};
+  if (row.curve_start_station <= station && station < row.arc_start_station)
+    return {Stretch::entry_spiral, i};
+  throw ComputeError("station " + std::to_string(station) + " lies on no stretch of the main line");
 }
 
-double MainlineRoute::start_station() const { return table_.start_station; }
+// -1 at a switchback, whose curve the formulas lay out against the stations.
+double station_sense(const PiRow& row) { return row.as_read.pi_switchback ? -1.0 : 1.0; }
 
-double MainlineRoute::end_station() const { return table_.pi(table_.pi_count()).pi_station; }
+}  // namespace
+
+RoutePoint zx_station_to_xy(const MainlineRoute& t, double station) {
+  const Located at = locate(t, station);
+  const PiRow& row = t.pi(at.i);
+  const double u_sign = station_sense(row);
+  switch (at.stretch) {
+    case Stretch::entry_spiral:
+      return finished(entry_spiral(row, t.pi(at.i - 1).pi_azimuth, u_sign * (station - row.curve_start_station)));
+    case Stretch::arc: return finished(circular_arc(row, u_sign * (station - row.arc_start_station)));
+    case Stretch::exit_spiral: return finished(exit_spiral(row, u_sign * (row.curve_end_station - station)));
+    case Stretch::first_tangent:
+      return finished(along_tangent(row, {row.as_read.pi_x, row.as_read.pi_y}, station - row.pi_station));
+    case Stretch::tangent_after:
+    case Stretch::last_tangent:
+      return finished(
+          along_tangent(row, {row.curve_end_x, row.curve_end_y}, station - row.curve_end_station));
+  }
+  throw ComputeError("station query on an unknown stretch of the main line");
+}
+
+RoutePoint MainlineRoute::at(double station) const { return zx_station_to_xy(*this, station); }
+
+// The derivative of the bearing formulas of the query along the station: on
+// a spiral u_sign v / (s R (Ls + l0)) with v the signed length from the full
+// clothoid's origin, on the arc u_sign / (s R), with the values as the
+// formulas take them (negated at a switchback, where u_sign is -1 too).
+double MainlineRoute::curvature(double station) const {
+  const Located at = locate(*this, station);
+  const PiRow& row = pi(at.i);
+  const double u_sign = station_sense(row);
+  switch (at.stretch) {
+    case Stretch::entry_spiral: {
+      const CurveFrame f = curve_frame(row);
+      const double v = u_sign * (station - row.curve_start_station) + f.l01;
+      return require_finite(u_sign * v / (f.R * (f.Ls1 + f.l01) * f.s), "curvature of an entry spiral");
+    }
+    case Stretch::arc: {
+      const double s = sign_of(row.pi_deflection);
+      return require_finite(u_sign / (s * row.curve_radius), "curvature of an arc");
+    }
+    case Stretch::exit_spiral: {
+      const CurveFrame f = curve_frame(row);
+      const double v = u_sign * (row.curve_end_station - station) + f.l02;
+      return require_finite(u_sign * v / (f.R * (f.Ls2 + f.l02) * f.s), "curvature of an exit spiral");
+    }
+    case Stretch::first_tangent:
+    case Stretch::tangent_after:
+    case Stretch::last_tangent: return 0;
+  }
+  return 0;
+}
+
+RouteElement MainlineRoute::element_at(double station) const {
+  const Located at = locate(*this, station);
+  RouteElement e;
+  e.pi = at.i;
+  switch (at.stretch) {
+    case Stretch::entry_spiral:
+    case Stretch::exit_spiral: e.shape = RouteElement::Shape::spiral; break;
+    case Stretch::arc: e.shape = RouteElement::Shape::arc; break;
+    case Stretch::first_tangent: e.beyond_end = station < start_station(); break;
+    case Stretch::tangent_after: break;
+    case Stretch::last_tangent: e.beyond_end = station > end_station(); break;
+  }
+  return e;
+}
 
 }  // namespace kelvarn::alignment

@@ -7,8 +7,6 @@
 #include <system_error>
 #include <utility>
 
-#include "alignment/interchange.h"
-#include "alignment/mainline.h"
 #include "common/fp_net.h"
 #include "common/text_input.h"
 #include "layout/girder_layout.h"
@@ -65,24 +63,17 @@ double setting_number(const std::string& text) {
   return first == std::string::npos ? 0.0 : lenient_number(std::string_view(text).substr(first));
 }
 
-// Main line: the PI file, built, then the broken chains, which close at the
-// route's end, the continuous chainage of its last PI.
-void read_mainline(InitializeUi& ui, ProgramState& state) {
-  alignment::MainlineTable table = alignment::zx_read_alignment(read_chosen(ask(ui, Dialog::alignment)));
-  alignment::zx_build_alignment(table);
-  const double route_end = table.pi(table.pi_count()).pi_station;
-  state.route = std::make_unique<alignment::MainlineRoute>(std::move(table));
-  state.chains = stationing::read_broken_chains(read_chosen(ask(ui, Dialog::chains)), route_end);
-}
-
-// Interchange ramp: the element file, split and built; a ramp's stations are
-// continuous, so no chain file is asked for.
-void read_interchange(InitializeUi& ui, ProgramState& state) {
-  alignment::InterchangeTable table = alignment::ht_read_alignment(read_chosen(ask(ui, Dialog::alignment)));
-  alignment::ht_prepare(table);
-  auto route = std::make_unique<alignment::InterchangeRoute>(std::move(table));
-  state.chains = stationing::no_broken_chains(route->end_station());
-  state.route = std::move(route);
+// The route of the alignment file, built by its engine's factory, and its
+// stationing.  Main line: then the broken chains, which close at the route's
+// end, the continuous chainage of its last PI.  Interchange ramp: a ramp's
+// stations are continuous, so no chain file is asked for.
+std::unique_ptr<const stationing::StationedRoute> read_route(InitializeUi& ui, Engine engine) {
+  std::unique_ptr<const alignment::Route> route = build_route(engine, read_chosen(ask(ui, Dialog::alignment)));
+  const double route_end = route->end_station();
+  stationing::ChainTable chains = engine == Engine::mainline
+                                      ? stationing::read_broken_chains(read_chosen(ask(ui, Dialog::chains)), route_end)
+                                      : stationing::no_broken_chains(route_end);
+  return std::make_unique<const stationing::StationedRoute>(std::move(route), std::move(chains));
 }
 
 // The progress events go to the user interface as they come, except the
@@ -104,15 +95,11 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
   state->engine = settings.engine;
   state->settings = settings;
   state->step_len = setting_number(settings.step_text);  // before any prompt
-  if (settings.engine == Engine::mainline) {
-    read_mainline(ui, *state);
-  } else {
-    read_interchange(ui, *state);
-  }
-  state->girders = stationing::read_girder_data(read_chosen(ask(ui, Dialog::girders)), state->chains,
+  state->stationed = read_route(ui, settings.engine);
+  state->girders = stationing::read_girder_data(read_chosen(ask(ui, Dialog::girders)), state->chains(),
                                                 settings.segment_text);
   state->layout =
-      layout::compute_layout(state->girders, *state->route, state->step_len,
+      layout::compute_layout(state->girders, state->route(), state->step_len,
                              [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); });
   return state;
 }

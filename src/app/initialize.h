@@ -82,9 +82,11 @@ struct InitializeSettings {
 
 // Everything one successful Initialize built; the outputs only read it.
 struct ProgramState {
-  Engine engine = Engine::mainline;  // the engine that built `route`
-  std::unique_ptr<alignment::Route> route;
-  stationing::ChainTable chains;
+  Engine engine = Engine::mainline;  // the engine that built the route
+  // The route and its broken chains (none for an interchange ramp).
+  std::unique_ptr<const stationing::StationedRoute> stationed;
+  const alignment::Route& route() const { return stationed->route(); }
+  const stationing::ChainTable& chains() const { return stationed->chains(); }
   stationing::GirderData girders;  // as read
   layout::LayoutResult layout;     // complete
   double step_len = 0;

@@ -191,7 +191,7 @@ void Form1::refresh_plan(bool fit) {
   if (current == nullptr || plan_view_ == nullptr) return;
   const cad::PlanSettings settings = plan_settings();
   try {
-    plan_view_->show_plan(cad::plan_drawing(current->girders, current->layout, *current->route, settings),
+    plan_view_->show_plan(cad::plan_drawing(current->girders, current->layout, current->route(), settings),
                           hover_targets(*current, settings.cantilever_lines), fit);
   } catch (const CheckFailed& failure) {
     plan_view_->show_plan({}, {}, fit);

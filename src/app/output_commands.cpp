@@ -34,7 +34,7 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
   try {
     switch (kind) {
       case OutputKind::plan_drawing:
-        cad::write_plan_dxf(state.girders, state.layout, *state.route, plan, path);
+        cad::write_plan_dxf(state.girders, state.layout, state.route(), plan, path);
         break;
       case OutputKind::girder_lengths:
         output::girder_length_table(state.girders, state.layout, path);
@@ -56,7 +56,7 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
 std::optional<Message> write_plan_picture(PictureKind kind, const ProgramState& state, const cad::PlanSettings& plan,
                                           const std::filesystem::path& path, int png_width) {
   try {
-    const cad::Drawing drawing = cad::plan_drawing(state.girders, state.layout, *state.route, plan);
+    const cad::Drawing drawing = cad::plan_drawing(state.girders, state.layout, state.route(), plan);
     if (kind == PictureKind::svg)
       cad::write_svg(drawing, path);
     else

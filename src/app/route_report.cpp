@@ -4,15 +4,14 @@
 #include <charconv>
 #include <system_error>
 
+#include "common/angles.h"
 #include "common/text_input.h"
 
 namespace kelvarn::app {
 
 using alignment::ElementKind;
 using alignment::InterchangeRoute;
-using alignment::InterchangeTable;
 using alignment::MainlineRoute;
-using alignment::MainlineTable;
 using alignment::rad_to_deg;
 
 std::string shortest(double value) {
@@ -43,6 +42,10 @@ class Row {
     return *this;
   }
   Row& number(double value) { return text(shortest(value)); }
+  // A radius as the element file writes it: the infinite radius as 9999.
+  Row& radius(alignment::Radius r) {
+    return number(r.is_infinite() ? alignment::kInfiniteRadiusInFile : r.value());
+  }
   Row& empty() { return text(""); }
 
   std::string line() const {
@@ -89,7 +92,7 @@ void key_point(Row& row, bool has_curve, double station, double x, double y) {
 
 std::string pi_row(const alignment::PiRow& pi, bool has_curve) {
   Row row;
-  row.text(pi.pi_name_line).number(pi.pi_x).number(pi.pi_y);
+  row.text(pi.as_read.pi_name_line).number(pi.as_read.pi_x).number(pi.as_read.pi_y);
   row.number(rad_to_deg(pi.pi_deflection));
   row.number(pi.tangent_in).number(pi.tangent_out).number(pi.curve_length).number(pi.arc_length);
   row.number(pi.pi_station);
@@ -108,7 +111,7 @@ void element_start(Row& row, const alignment::ElementRow& el) {
 
 }  // namespace
 
-std::string mainline_table_text(const MainlineTable& table) {
+std::string mainline_table_text(const MainlineRoute& table) {
   std::string out = header(kMainlineFields);
   const int n = table.pi_count();
   for (int i = 1; i <= n; ++i) out += pi_row(table.pi(i), i > 1 && i < n);
@@ -126,36 +129,33 @@ const char* element_kind_name(ElementKind kind) {
   return "unknown";
 }
 
-std::string interchange_table_text(const InterchangeTable& table) {
+std::string interchange_table_text(const InterchangeRoute& table) {
   std::string out = header(kInterchangeFields);
   const int n = table.el_count();
   for (int j = 1; j <= n; ++j) {
     const alignment::ElementRow& el = table.el(j);
     Row row;
     row.text(element_kind_name(alignment::element_kind(el.el_r_start, el.el_r_end)));
-    row.number(el.el_r_start).number(el.el_r_end).number(el.el_length);
+    row.radius(el.el_r_start).radius(el.el_r_end).number(el.el_length);
     element_start(row, el);
     out += row.line();
   }
-  if (!table.rows.empty()) {
-    Row row;
-    row.text("end").empty().empty().empty();
-    element_start(row, table.rows.back());
-    out += row.line();
-  }
+  Row row;
+  row.text("end").empty().empty().empty();
+  element_start(row, table.rows().back());
+  out += row.line();
   return out;
 }
 
-BuiltRoute BuiltRoute::read(Engine engine, const std::string& path) {
-  const TextFile file = read_text_file(path);
+std::unique_ptr<const alignment::Route> build_route(Engine engine, const TextFile& file) {
   if (engine == Engine::mainline) {
-    MainlineTable table = alignment::zx_read_alignment(file);
-    alignment::zx_build_alignment(table);
-    return BuiltRoute(engine, std::make_unique<const MainlineRoute>(std::move(table)));
+    return std::make_unique<const MainlineRoute>(alignment::build_mainline_route(alignment::zx_read_alignment(file)));
   }
-  InterchangeTable table = alignment::ht_read_alignment(file);
-  alignment::ht_prepare(table);
-  return BuiltRoute(engine, std::make_unique<const InterchangeRoute>(std::move(table)));
+  return std::make_unique<const InterchangeRoute>(alignment::build_element_route(alignment::ht_read_alignment(file)));
+}
+
+BuiltRoute BuiltRoute::read(Engine engine, const std::string& path) {
+  return BuiltRoute(engine, build_route(engine, read_text_file(path)));
 }
 
 std::vector<StationAnswer> BuiltRoute::query(const std::vector<double>& stations) const {
@@ -163,18 +163,16 @@ std::vector<StationAnswer> BuiltRoute::query(const std::vector<double>& stations
   answers.reserve(stations.size());
   for (const double station : stations) {
     const alignment::RoutePoint p = route_->at(station);
-    const double bearing = engine_ == Engine::mainline ? mainline_bearing_degrees(p.bearing)
-                                                       : rad_to_deg(p.bearing);
-    answers.push_back({station, p.x, p.y, bearing});
+    answers.push_back({station, p.x, p.y, mainline_bearing_degrees(reduce_turn(p.bearing))});
   }
   return answers;
 }
 
 std::string BuiltRoute::table_text() const {
   if (engine_ == Engine::mainline) {
-    return mainline_table_text(static_cast<const MainlineRoute&>(*route_).table());
+    return mainline_table_text(static_cast<const MainlineRoute&>(*route_));
   }
-  return interchange_table_text(static_cast<const InterchangeRoute&>(*route_).table());
+  return interchange_table_text(static_cast<const InterchangeRoute&>(*route_));
 }
 
 }  // namespace kelvarn::app

@@ -4,9 +4,9 @@
 // Plain C++ on top of the two route engines, without Qt.  Every number is
 // written in its shortest decimal form that reads back to the same double,
 // so a printed table or station line can be compared exactly with the
-// engines' own results.  Angles are printed in degrees: the main line's
-// bearings in [0, 360), the interchange's as the engine computes them (they
-// may leave that range slightly inside an element).
+// engines' own results.  Angles are printed in degrees; the bearings of the
+// station answers in [0, 360) whichever the engine, the bearings of the
+// element table as the engine keeps them.
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "alignment/interchange.h"
 #include "alignment/mainline.h"
+#include "common/text_input.h"
 
 namespace kelvarn::app {
 
@@ -24,9 +25,16 @@ enum class Engine { mainline, interchange };
 // The shortest decimal text that reads back to exactly this double.
 std::string shortest(double value);
 
-// A main-line bearing (radians, [0, 2 pi)) in degrees, in [0, 360): a
-// bearing a hair below 2 pi that rounds to 360 degrees is due north, 0.
+// A bearing in [0, 2 pi] (radians) in degrees, in [0, 360): a bearing a
+// hair below 2 pi that rounds to 360 degrees is due north, 0.
 double mainline_bearing_degrees(double bearing);
+
+// The route of an alignment file, built whole by its engine's factory
+// (build_mainline_route or build_element_route): the one way from a file to
+// a route, for the station command and Initialize alike.  An InputError when
+// a line is not what it should be, a ComputeError when the geometry cannot be
+// built.
+std::unique_ptr<const alignment::Route> build_route(Engine engine, const TextFile& file);
 
 // One answer of the route query, as printed: "station x y bearing".
 struct StationAnswer {
@@ -40,11 +48,12 @@ std::string station_line(const StationAnswer& answer);
 // The main-line table, one row per PI, tab-separated under a header row of
 // the field names; the deflection in degrees.  PI 1 and PI N carry no curve:
 // their key stations stay empty, their key points are the PI itself.
-std::string mainline_table_text(const alignment::MainlineTable& table);
+std::string mainline_table_text(const alignment::MainlineRoute& route);
 
 // The interchange table, one row per element and a last row "end" for the
-// route's end, whose radii and length stay empty; bearings in degrees.
-std::string interchange_table_text(const alignment::InterchangeTable& table);
+// route's end, whose radii and length stay empty; bearings in degrees, the
+// infinite radius written 9999 as in the element file.
+std::string interchange_table_text(const alignment::InterchangeRoute& route);
 
 const char* element_kind_name(alignment::ElementKind kind);
 
@@ -55,6 +64,8 @@ class BuiltRoute {
   // is not what it should be, a ComputeError when the geometry cannot be
   // built.
   static BuiltRoute read(Engine engine, const std::string& path);
+
+  // The answers, bearings reduced into [0, 360) degrees.
 
   std::vector<StationAnswer> query(const std::vector<double>& stations) const;
   std::string table_text() const;

@@ -1,4 +1,4 @@
-// Broken-chain stationing of the main line.
+// Broken-chain stationing of a route.
 //
 // Where a route was redesigned its station numbering jumps at a broken chain:
 // back (an overlap, the same station values occur twice) or forward (a gap).
@@ -10,11 +10,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
-
+#include <utility>
 #include <vector>
 
+#include "alignment/alignment_model.h"
 #include "common/failure.h"
 #include "common/limits.h"
 #include "common/text_input.h"
@@ -26,19 +28,23 @@ namespace kelvarn::stationing {
 inline constexpr int kChainCapacity = limits::kChains;
 inline constexpr int kChainTableSize = limits::kChainTableSize;
 
+// The broken-chain table: chain k jumps from the back station chain_back[k]
+// (the station value where the earlier numbering stops) to the ahead station
+// chain_ahead[k] (where the later one begins).
 struct ChainTable {
   int chain_count = 0;
   std::array<double, kChainTableSize> chain_back{};
   std::array<double, kChainTableSize> chain_ahead{};
 };
 
-// Reads a broken-chain file (one chain per line: back and ahead station) and
-// writes the closing entries with the route's end chainage.  A first back
-// station of -1, an empty file or a first empty line mean no broken chains.
+// read_broken_chains: reads a broken-chain file (one chain per line: back
+// and ahead station) and writes the closing entries with the route's end
+// chainage.  A first back station of -1, an empty file or a first empty line
+// mean no broken chains.
 ChainTable read_broken_chains(const TextFile& file, double route_end_station);
 
-// The table of a route without broken chains (an interchange ramp, or a main
-// line read without a chain file).
+// no_broken_chains: the table of a route without broken chains (an
+// interchange ramp, or a main line read without a chain file).
 ChainTable no_broken_chains(double route_end_station);
 
 // The outcome of zh_dlstr: station_ok, the lettered text, and why the
@@ -67,5 +73,22 @@ double sj_dl_chg(const ChainTable& chains, double sjzh);
 // zx_station_text: the display text of a continuous chainage, such as
 // CK15+500.000 (no letter when there are no chains).
 std::string zx_station_text(const ChainTable& chains, double chainage);
+
+// A route with its stationing: the route answers in continuous chainage,
+// its broken-chain table turns that into the station values and texts of the
+// tables and drawings.  Any route may carry chains (a main line from its
+// chain file; an element route has none today).  Immutable once made.
+class StationedRoute {
+ public:
+  StationedRoute(std::unique_ptr<const alignment::Route> route, ChainTable chains)
+      : route_(std::move(route)), chains_(std::move(chains)) {}
+
+  const alignment::Route& route() const { return *route_; }
+  const ChainTable& chains() const { return chains_; }
+
+ private:
+  std::unique_ptr<const alignment::Route> route_;  // never null
+  ChainTable chains_;
+};
 
 }  // namespace kelvarn::stationing

@@ -237,9 +237,8 @@ double largest_curvature(const std::vector<CurvaturePiece>& pieces) {
 void check_mainline(const std::string& name, const std::string& text) {
   SCOPED_TRACE(name);
   const PiFile file = parse_pi_file(text);
-  kelvarn::alignment::MainlineTable table =
-      kelvarn::alignment::zx_read_alignment(kelvarn::decode_text(name, text));
-  kelvarn::alignment::zx_build_alignment(table);
+  const kelvarn::alignment::MainlineRoute table = kelvarn::alignment::build_mainline_route(
+      kelvarn::alignment::zx_read_alignment(kelvarn::decode_text(name, text)));
   const int n = static_cast<int>(file.pis.size());
   ASSERT_EQ(table.pi_count(), n);
   ASSERT_GE(n, 3);
@@ -252,7 +251,7 @@ void check_mainline(const std::string& name, const std::string& text) {
   // The tangent into each curve starts where the previous one ended (PI 1
   // for the first) and runs on with the travelled bearing.
   Pose tangent_start{file.pis[0].x, file.pis[0].y, tangent_bearing(file, 1)};
-  double tangent_station = table.start_station;
+  double tangent_station = table.start_station();
   std::vector<double> tangent_stations{tangent_station - 100};
 
   for (int i = 2; i <= n - 1; ++i) {
@@ -375,10 +374,8 @@ RampFile parse_ramp_file(const std::string& text) {
   return {station, CurvaturePath({x, y, start_bearing}, std::move(pieces))};
 }
 
-kelvarn::alignment::InterchangeTable build_ramp(const std::string& name, const std::string& text) {
-  auto table = kelvarn::alignment::ht_read_alignment(kelvarn::decode_text(name, text));
-  kelvarn::alignment::ht_prepare(table);
-  return table;
+kelvarn::alignment::InterchangeRoute build_ramp(const std::string& name, const std::string& text) {
+  return kelvarn::alignment::build_element_route(kelvarn::alignment::ht_read_alignment(kelvarn::decode_text(name, text)));
 }
 
 void check_interchange(const std::string& name, const std::string& text) {
@@ -449,8 +446,8 @@ TEST(MainlineGeometry, WorkedExampleProfile) {
   // the data lines alone; the engine's curve length must agree.
   const std::string text = read_example("mainline.jdx");
   const PiFile file = parse_pi_file(text);
-  auto table = kelvarn::alignment::zx_read_alignment(kelvarn::decode_text("mainline.jdx", text));
-  kelvarn::alignment::zx_build_alignment(table);
+  const auto table = kelvarn::alignment::build_mainline_route(
+      kelvarn::alignment::zx_read_alignment(kelvarn::decode_text("mainline.jdx", text)));
   struct Curve { int pi; double turn_deg, length; };
   const Curve worked[] = {{2, 29.9315, 216.721}, {3, 32.6609, 177.093}};
   for (const auto& c : worked) {
@@ -535,9 +532,8 @@ TEST(RouteGeometry, InterchangeExampleRetracesTheFirstMainlineCurve) {
   // and curve end of JD1.  The ramp's start bearing 36.87 deg carries the
   // rounding of its input (the main line runs at 36.86990 deg): bearings
   // agree to 2e-4 deg, points to the millimetre.
-  auto main = kelvarn::alignment::zx_read_alignment(
-      kelvarn::decode_text("mainline.jdx", read_example("mainline.jdx")));
-  kelvarn::alignment::zx_build_alignment(main);
+  const auto main = kelvarn::alignment::build_mainline_route(kelvarn::alignment::zx_read_alignment(
+      kelvarn::decode_text("mainline.jdx", read_example("mainline.jdx"))));
   const auto ramp = build_ramp("interchange.txt", read_example("interchange.txt"));
   const auto& jd1 = main.pi(2);
   struct Pair { int element; double station, x, y; };

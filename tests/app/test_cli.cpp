@@ -95,10 +95,9 @@ TEST_F(KelvarnProgram, StationQueriesGiveTheWorkedNumbers) {
 // The printed numbers read back to exactly the engines' own doubles.
 TEST_F(KelvarnProgram, PrintedNumbersRoundTrip) {
   using namespace kelvarn::alignment;
-  MainlineTable mainline = zx_read_alignment(kelvarn::read_text_file(kMainline));
-  zx_build_alignment(mainline);
-  InterchangeTable interchange = ht_read_alignment(kelvarn::read_text_file(kInterchange));
-  ht_prepare(interchange);
+  const MainlineRoute mainline = build_mainline_route(zx_read_alignment(kelvarn::read_text_file(kMainline)));
+  const InterchangeRoute interchange =
+      build_element_route(ht_read_alignment(kelvarn::read_text_file(kInterchange)));
 
   const std::vector<std::string> stations{"-3.5", "1139.684", "1250.5", "1632.967", "1e3", "5000"};
   std::vector<std::string> mainline_args{"station", "--mainline", kMainline};
@@ -126,7 +125,9 @@ TEST_F(KelvarnProgram, PrintedNumbersRoundTrip) {
     EXPECT_EQ(number(mf[3]), rad_to_deg(m.bearing)) << stations[k];
     EXPECT_EQ(number(hf[1]), h.x) << stations[k];
     EXPECT_EQ(number(hf[2]), h.y) << stations[k];
-    EXPECT_EQ(number(hf[3]), rad_to_deg(h.bearing)) << stations[k];
+    // Printed in [0, 360) whichever the engine: the reduced bearing.
+    EXPECT_EQ(number(hf[3]), rad_to_deg(interchange.bearing_reduced(station))) << stations[k];
+    EXPECT_EQ(interchange.bearing_reduced(station), h.bearing) << stations[k];  // already in range here
   }
 }
 

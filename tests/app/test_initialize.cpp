@@ -311,7 +311,7 @@ TEST_F(InitializeDriver, SettingTextsAreReadLeniently) {
   ASSERT_NE(state, nullptr) << plain.messages.at(0).detail;
   EXPECT_EQ(state->step_len, 0.25);
   EXPECT_EQ(state->layout.step_len, 0.25);
-  EXPECT_EQ(state->chains.chain_count, 0);
+  EXPECT_EQ(state->chains().chain_count, 0);
   ASSERT_EQ(state->girders.spans.size(), 2u);
   EXPECT_EQ(state->girders.spans[0].segment_length, 2.5);
   EXPECT_EQ(state->girders.spans[1].segment_length, 3);
@@ -363,7 +363,7 @@ TEST_F(InitializeDriver, AFailedRunLeavesTheEarlierStateUntouched) {
     EXPECT_EQ(program.outputs_enabled(), kept != nullptr);
     if (kept == nullptr) continue;
     EXPECT_EQ(kept->engine, Engine::mainline);
-    EXPECT_NE(dynamic_cast<const kelvarn::alignment::MainlineRoute*>(kept->route.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const kelvarn::alignment::MainlineRoute*>(&kept->route()), nullptr);
     EXPECT_EQ(kept->girders.span_count(), 6);
     EXPECT_EQ(kept->girders.deck(kelvarn::Deck::left).girder_count(), 5);
     EXPECT_EQ(kept->layout.girders_of(kelvarn::Deck::left), 5);

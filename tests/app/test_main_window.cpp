@@ -618,7 +618,7 @@ TEST_F(MainWindow, PlanViewShowsTheWholeDrawingAfterInitialize) {
   // The very drawing the DXF output writes, with the window's settings.
   const kelvarn::app::ProgramState& state = *window_.state();
   const kelvarn::cad::Drawing expected =
-      kelvarn::cad::plan_drawing(state.girders, state.layout, *state.route, window_.plan_settings());
+      kelvarn::cad::plan_drawing(state.girders, state.layout, state.route(), window_.plan_settings());
   ASSERT_EQ(view.drawing().entities.size(), expected.entities.size());
 
   // North up, the extents inside the view and filling it in one direction.

@@ -26,6 +26,8 @@ using stationing::SpanRow;
 class StraightRoute : public alignment::Route {
  public:
   RoutePoint at(double s) const override { return {s, 0, 0}; }
+  double curvature(double) const override { return 0; }
+  alignment::RouteElement element_at(double) const override { return {}; }
   double start_station() const override { return -1000; }
   double end_station() const override { return 1000; }
 };
@@ -38,6 +40,10 @@ class ArcRoute : public alignment::Route {
   RoutePoint at(double s) const override {
     const double phi = s / r_;
     return {r_ * std::sin(phi), r_ - r_ * std::cos(phi), phi};
+  }
+  double curvature(double) const override { return 1 / r_; }
+  alignment::RouteElement element_at(double) const override {
+    return {alignment::RouteElement::Shape::arc, 0, 0, 0, false};
   }
   double start_station() const override { return 0; }
   double end_station() const override { return r_; }

@@ -29,6 +29,8 @@ class StraightRoute : public kelvarn::alignment::Route {
   RoutePoint at(double s) const override {
     return {o_.x + (s - s0_) * std::cos(b_), o_.y + (s - s0_) * std::sin(b_), b_};
   }
+  double curvature(double) const override { return 0; }
+  kelvarn::alignment::RouteElement element_at(double) const override { return {}; }
   double start_station() const override { return s0_; }
   double end_station() const override { return s0_ + 1e4; }
 
@@ -43,9 +45,8 @@ class StraightRoute : public kelvarn::alignment::Route {
 kelvarn::alignment::MainlineRoute circular_curve(double r) {
   const std::string text = "curve\n0\nJD0\n0 0 0 0 0\nJD1\n1000 0 " + std::to_string(r) +
                            " 0 0\nJD2\n1000 1000 0 0 0\n";
-  auto table = kelvarn::alignment::zx_read_alignment(kelvarn::decode_text("curve.jdx", text));
-  kelvarn::alignment::zx_build_alignment(table);
-  return kelvarn::alignment::MainlineRoute(std::move(table));
+  return kelvarn::alignment::build_mainline_route(
+      kelvarn::alignment::zx_read_alignment(kelvarn::decode_text("curve.jdx", text)));
 }
 
 // The pier line through the route point at s, skewed at alpha degrees, as

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/angles.h"
 #include "common/failure.h"
 
 namespace kelvarn::cad {
@@ -36,8 +37,6 @@ int color_index(double number) {
 }
 
 namespace {
-
-constexpr double kPiValue = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- extents
 
@@ -575,7 +574,7 @@ class DxfDocument {
   // The rotation in degrees in [0, 360), as CAD programs keep it.
   static double rotation_degrees(double radians) {
     if (!std::isfinite(radians)) throw ComputeError("non-finite text rotation");
-    double degrees = std::fmod(radians * 180.0 / kPiValue, 360.0);
+    double degrees = std::fmod(rad_to_deg(radians), 360.0);
     if (degrees < 0) degrees += 360.0;
     return degrees >= 360.0 ? 0.0 : degrees;
   }

@@ -17,13 +17,13 @@
 #include <string>
 #include <variant>
 
+#include "common/angles.h"
 #include "common/failure.h"
 
 namespace kelvarn::cad {
 
 namespace {
 
-constexpr double kPiValue = 3.14159265358979323846;
 constexpr int kMinWidth = 16, kMaxWidth = 20000;
 constexpr double kMaxPixels = 4e8;
 // Texts are shaped at this pixel size and scaled to their height.
@@ -70,7 +70,7 @@ void paint_text(QPainter& painter, const Text& text, const QTransform& to_device
   const double size = text.height * pixels_per_metre / cap;
   painter.save();
   painter.translate(device(to_device, text.position.x, text.position.y));
-  painter.rotate(-text.rotation * 180.0 / kPiValue);
+  painter.rotate(-rad_to_deg(text.rotation));
   painter.scale(size * text.width_factor, size);
   painter.setFont(font);
   painter.setPen(color);

@@ -10,13 +10,12 @@
 #include <system_error>
 #include <variant>
 
+#include "common/angles.h"
 #include "common/failure.h"
 
 namespace kelvarn::cad {
 
 namespace {
-
-constexpr double kPiValue = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- palette
 
@@ -194,7 +193,7 @@ class SvgWriter {
 
   void write(const Text& text) {
     if (!(text.height > 0 && std::isfinite(text.height))) throw ComputeError("a text height is not positive");
-    const double degrees = number_checked(text.rotation, "text rotation") * 180.0 / kPiValue;
+    const double degrees = rad_to_deg(number_checked(text.rotation, "text rotation"));
     out_ += "<text class=\"TEXT\"" + color_attributes("fill", text.color) + " stroke=\"none\" transform=\"translate(" +
             u(text.position.x) + " " + v(text.position.y) + ") rotate(" + number(-degrees, "text rotation") +
             ") scale(" + number(text.width_factor, "text width factor") + " 1)\" x=\"0\" y=\"" +

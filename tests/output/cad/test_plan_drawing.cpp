@@ -29,6 +29,8 @@ class StraightRoute : public alignment::Route {
   alignment::RoutePoint at(double s) const override {
     return {x0_ + s * std::cos(bearing_), y0_ + s * std::sin(bearing_), bearing_};
   }
+  double curvature(double) const override { return 0; }
+  alignment::RouteElement element_at(double) const override { return {}; }
   double start_station() const override { return 0; }
   double end_station() const override { return 1000; }
 
@@ -488,7 +490,7 @@ TEST(PlanDrawing, TheCurvedExampleBridge) {
   const ScratchFolder folder("example");
   const std::filesystem::path path = folder.path() / "plan.dxf";
   const FloatingPointNet net;
-  write_plan_dxf(g, r, *state->route, settings, path);
+  write_plan_dxf(g, r, state->route(), settings, path);
   EXPECT_NO_THROW(net.check("the plan drawing"));
   const QJsonObject summary = read_dxf_summary(path);
   ASSERT_FALSE(summary.isEmpty());
@@ -512,7 +514,7 @@ TEST(PlanDrawing, TheCurvedExampleBridge) {
   const int steps = static_cast<int>(std::floor((r.stations.max - r.stations.min) / state->step_len));
   ASSERT_EQ(design.size(), steps + 2);
   for (const int k : {0, steps / 2, steps}) {
-    const alignment::RoutePoint p = state->route->at(r.stations.min + k * state->step_len);
+    const alignment::RoutePoint p = state->route().at(r.stations.min + k * state->step_len);
     EXPECT_EQ(xyz(design.at(k))[0], p.y) << k;
     EXPECT_EQ(xyz(design.at(k))[1], p.x) << k;
   }
