@@ -45,14 +45,15 @@ std::optional<double> k_notation_value(std::string_view text) {
     for (const char c : metres.substr(4))
       if (!is_digit(c)) return std::nullopt;
   }
-  // Both parts are plain decimals; the text layer reads them exactly, and
-  // km * 1000 + m is the station as the design writes it.
-  const std::optional<double> km = strict_number(kilometres);
-  const std::optional<double> m = strict_number(metres);
-  if (!km || !m) return std::nullopt;
-  const double value = *km * 1000 + *m;
-  if (!std::isfinite(value)) return std::nullopt;
-  return negative ? -value : value;
+  // K5+030.250 is the decimal number 5030.250: read as one text, it is the
+  // correctly rounded double of the station, the same as 5030.25 written in
+  // metres (km * 1000 + m would round twice).
+  std::string digits(negative ? "-" : "");
+  digits.append(kilometres);
+  digits.append(metres);
+  const std::optional<double> value = strict_number(digits);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return *value;
 }
 
 std::string field_detail(const StationSource& source, std::string_view text) {
@@ -99,7 +100,7 @@ double read_station(const ChainTable& chains, std::string_view text, const Stati
   const std::string metres = shortest_number(station->value);
   std::string lettered;
   if (station->chain_letter != 0) {
-    lettered = station->chain_letter + metres;
+    lettered = std::string(1, station->chain_letter) + metres;
   } else {
     const StationCheck check = zh_dlstr(chains, metres);
     if (!check.station_ok) {
