@@ -281,22 +281,47 @@ Projection RouteProjector::project(Point p) const {
   }
   for (std::size_t k = 1; k < tied.size(); ++k) result.other_stations.push_back(tied[k].station);
 
-  // A centre of curvature: a run of samples (more than one step long) all
-  // within the tie tolerance of the nearest distance around the foot.
+  // A centre of curvature: the centre of the circle that osculates the route
+  // at the foot (its curvature from the bearings a little to either side)
+  // within half the tie tolerance of the point, so that every point of the
+  // arc ties.  The run of route points within the tie tolerance then gives
+  // the range of feet.  At the joint of two elements (a foot at an arc's end) the curvature is
+  // that of either side: the central estimate, and one-sided ones over a
+  // step short enough for the change of a spiral's curvature over it not to
+  // matter at the tolerance.
+  bool at_centre = false;
+  const auto centre_at_point = [&](double s_a, double s_b) {
+    const double curvature =
+        std::remainder(route_.at(s_b).bearing - route_.at(s_a).bearing, kTwoPi) / (s_b - s_a);
+    if (!(std::abs(curvature) > 1e-9)) return false;
+    // Left of the route is (sin b, -cos b); a right turn (curvature > 0)
+    // has its centre on the right.
+    const double r = 1 / curvature;
+    const double ox = result.foot.x - r * std::sin(result.bearing);
+    const double oy = result.foot.y + r * std::cos(result.bearing);
+    return std::hypot(p.x - ox, p.y - oy) <= kFootTieTolerance / 2;
+  };
+  if (!result.beyond_start && !result.beyond_end) {
+    const double s = chosen.station;
+    at_centre = centre_at_point(s - 0.05, s + 0.05) || centre_at_point(s, s + 1e-4) || centre_at_point(s - 1e-4, s);
+  }
   const double limit = chosen.dist + kFootTieTolerance;
   const auto upper = std::upper_bound(samples_.begin(), samples_.end(), chosen.station,
                                       [](double s, const Sample& x) { return s < x.station; });
   std::size_t lo = static_cast<std::size_t>(upper - samples_.begin());
   std::size_t hi = lo;  // samples [lo, hi) within the limit
-  while (lo > 0 && probe(samples_[lo - 1], p).dist <= limit) --lo;
-  while (hi < samples_.size() && probe(samples_[hi], p).dist <= limit) ++hi;
-  if (hi >= lo + 3) {
+  if (at_centre) {
+    while (lo > 0 && probe(samples_[lo - 1], p).dist <= limit) --lo;
+    while (hi < samples_.size() && probe(samples_[hi], p).dist <= limit) ++hi;
+  }
+  if (at_centre) {
+    // The run's ends, refined between its outermost sample (or the foot,
+    // for an arc shorter than a sample step) and the next one outside.
+    const double inside_lo = hi > lo ? samples_[lo].station : chosen.station;
+    const double inside_hi = hi > lo ? samples_[hi - 1].station : chosen.station;
     result.at_arc_centre = true;
-    result.arc_from = lo > 0 ? run_end(route_, p, samples_[lo].station, samples_[lo - 1].station, limit)
-                             : samples_.front().station;
-    result.arc_to = hi < samples_.size()
-                        ? run_end(route_, p, samples_[hi - 1].station, samples_[hi].station, limit)
-                        : samples_.back().station;
+    result.arc_from = lo > 0 ? run_end(route_, p, inside_lo, samples_[lo - 1].station, limit) : inside_lo;
+    result.arc_to = hi < samples_.size() ? run_end(route_, p, inside_hi, samples_[hi].station, limit) : inside_hi;
     const Projection first = make_projection(route_, p, result.arc_from);
     result.station = first.station;
     result.foot = first.foot;
