@@ -35,9 +35,7 @@ const MainlineRoute& winding_mainline() {
       x += 500 * std::cos(bearing);
       y += 500 * std::sin(bearing);
     }
-    MainlineTable table = zx_read_alignment(decode_text("winding.jdx", pis.str()));
-    zx_build_alignment(table);
-    return MainlineRoute(std::move(table));
+    return build_mainline_route(zx_read_alignment(decode_text("winding.jdx", pis.str())));
   }();
   return route;
 }

@@ -8,6 +8,8 @@
 
 #include "stationing/station_text.h"
 
+#include "common/number_text.h"
+
 #include <cmath>
 
 #include "common/text_input.h"
@@ -97,18 +99,13 @@ double read_station(const ChainTable& chains, std::string_view text, const Stati
     throw InputError(source.file, source.line,
                      field_detail(source, text) + ": the chain letter " + station->chain_letter +
                          " lies beyond the broken-chain table");
-  const std::string metres = shortest_number(station->value);
+  const std::string metres = shortest_general_text(station->value);
   std::string lettered;
   if (station->chain_letter != 0) {
     lettered = std::string(1, station->chain_letter) + metres;
   } else {
     const StationCheck check = zh_dlstr(chains, metres);
-    if (!check.station_ok) {
-      Message message = check.message;
-      message.detail = source.file + ", line " + std::to_string(source.line) + ": " +
-                       field_detail(source, text) + ": " + message.detail;
-      throw CheckFailed(std::move(message));
-    }
+    if (!check.station_ok) throw CheckFailed(check.problem, Where{source.file, source.line, source.field}, check.args);
     lettered = check.zhdlstr;
   }
   try {

@@ -24,17 +24,9 @@ namespace {
 
 std::string example(const char* name) { return std::string(KELVARN_SOURCE_DIR) + "/examples/" + name; }
 
-MainlineRoute mainline_from(const TextFile& file) {
-  MainlineTable table = zx_read_alignment(file);
-  zx_build_alignment(table);
-  return MainlineRoute(std::move(table));
-}
+MainlineRoute mainline_from(const TextFile& file) { return build_mainline_route(zx_read_alignment(file)); }
 
-InterchangeRoute interchange_from(const TextFile& file) {
-  InterchangeTable table = ht_read_alignment(file);
-  ht_prepare(table);
-  return InterchangeRoute(std::move(table));
-}
+InterchangeRoute interchange_from(const TextFile& file) { return build_element_route(ht_read_alignment(file)); }
 
 // The example main line moved by 3e6 m north and east.
 MainlineRoute survey_mainline() {
@@ -112,7 +104,7 @@ TEST(RouteProjection, RoundTripsAtSurveyCoordinates) {
 // arc point in that direction is.
 TEST(RouteProjection, AtAndNearAnArcCentre) {
   const MainlineRoute route = mainline_from(read_text_file(example("mainline.jdx")));
-  const PiRow& jd1 = route.table().pi(2);
+  const PiRow& jd1 = route.rows().at(1);
   const double mid = (jd1.arc_start_station + jd1.arc_end_station) / 2;
   const Point centre = at_offset(route, mid, -300);
   const RouteProjector projector(route);
@@ -175,6 +167,8 @@ class Hairpin : public Route {
     }
     return {kStraight - (s - kStraight - arc), 2 * kR, kPi};
   }
+  double curvature(double s) const override { return s > kStraight && s < kStraight + kR * kPi ? 1 / kR : 0; }
+  RouteElement element_at(double) const override { return {}; }
   double start_station() const override { return 0; }
   double end_station() const override { return 2 * kStraight + kR * kPi; }
 };

@@ -29,6 +29,8 @@ using alignment::VerticalProfile;
 class North : public alignment::Route {
  public:
   RoutePoint at(double s) const override { return {s, 0, 0}; }
+  double curvature(double) const override { return 0; }
+  alignment::RouteElement element_at(double) const override { return {}; }
   double start_station() const override { return 0; }
   double end_station() const override { return 1000; }
 };
@@ -102,16 +104,14 @@ alignment::MainlineRoute mainline(double shift) {
     for (const std::string& field : f) line += field + " ";
     moved.lines[k] = line;
   }
-  alignment::MainlineTable table = alignment::zx_read_alignment(moved);
-  alignment::zx_build_alignment(table);
-  return alignment::MainlineRoute(std::move(table));
+  return alignment::build_mainline_route(alignment::zx_read_alignment(moved));
 }
 
 // Two spans skewed at 70 deg across the entry spiral and the arc of JD1,
 // three girders per deck between points on the two pier lines.
 void check_curved_skewed_bridge(double shift) {
   const alignment::MainlineRoute route = mainline(shift);
-  const alignment::PiRow& jd1 = route.table().pi(2);
+  const alignment::PiRow& jd1 = route.rows().at(1);
   const double alpha = 70 * kPi / 180;
   for (const double s_a : {jd1.curve_start_station + 20, jd1.arc_start_station + 10}) {
     const double s_b = s_a + 32.5;

@@ -138,7 +138,9 @@ TEST(ElevationData, StationInAGap) {
     read("[profile]\n15000 10\nK15+350 11\n", chains);
     ADD_FAILURE() << "accepted";
   } catch (const CheckFailed& failure) {
-    EXPECT_NE(failure.message().detail.find("levels.txt, line 3"), std::string::npos) << failure.message().detail;
+    EXPECT_EQ(failure.problem(), kelvarn::Problem::station_in_gap);
+    EXPECT_EQ(failure.where().file, "levels.txt");
+    EXPECT_EQ(failure.where().line, 3);
   }
 }
 

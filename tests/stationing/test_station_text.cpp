@@ -98,11 +98,11 @@ TEST(StationText, GapAndOverlapFailAsTheChainCheck) {
       read_station(two_chains(), c.text, kSource);
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const CheckFailed& failure) {
-      EXPECT_EQ(failure.message().title, check.message.title) << c.text;
-      EXPECT_EQ(failure.message().text, check.message.text) << c.text;
-      EXPECT_NE(failure.message().detail.find("levels.txt, line 7: profile station \"" + std::string(c.text)),
-                std::string::npos)
-          << failure.message().detail;
+      EXPECT_EQ(failure.problem(), check.problem) << c.text;
+      EXPECT_EQ(failure.args(), check.args) << c.text;
+      EXPECT_EQ(failure.where().file, kSource.file) << c.text;
+      EXPECT_EQ(failure.where().line, kSource.line) << c.text;
+      EXPECT_EQ(failure.where().field, kSource.field) << c.text;
     }
   }
   // A letter beyond the table is an input error, not a crash.
