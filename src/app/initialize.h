@@ -29,6 +29,7 @@
 #include "app/messages.h"
 #include "app/route_report.h"
 #include "common/failure.h"
+#include "common/warning.h"
 #include "layout/girder_layout.h"
 #include "layout/layout_model.h"
 #include "stationing/broken_chain.h"
@@ -89,6 +90,7 @@ struct ProgramState {
   const stationing::ChainTable& chains() const { return stationed->chains(); }
   stationing::GirderData girders;  // as read
   layout::LayoutResult layout;     // complete
+  Warnings warnings;               // what the run read and assumed, in the order found
   double step_len = 0;
   InitializeSettings settings;
 };

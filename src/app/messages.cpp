@@ -61,9 +61,42 @@ constexpr CatalogueEntry kCatalogue[] = {
      "must name its segment",
      4},
     {cause_detail, "cause_detail", "", "%1", 1},
+    {warning_text_not_a_number, "warning_text_not_a_number", "", "text not wholly a number, read as %2: '%1'", 2},
+    {warning_level_cross_section, "warning_level_cross_section", "",
+     "no crossfall given: the cross-section is taken as level", 0},
+    {warning_station_before_route, "warning_station_before_route", "",
+     "station %1 lies before the route's start %2: the girders there lie on the extended start tangent", 2},
+    {warning_station_beyond_route, "warning_station_beyond_route", "",
+     "station %1 lies beyond the route's end %2: the girders there lie on the extended end tangent", 2},
+    {warning_chain_letter_without_chains, "warning_chain_letter_without_chains", "",
+     "station %1 carries a chain letter but no broken chain is in force: taken at face value", 1},
+    {warning_chain_letter_past_last, "warning_chain_letter_past_last", "",
+     "station %1 carries a chain letter past the last chain (%2): taken in the last chain's segment", 2},
+    {warning_chains_out_of_order, "warning_chains_out_of_order", "",
+     "broken chain %1 lies before broken chain %2 along the route", 2},
+    {warning_spans_overlap, "warning_spans_overlap", "", "span %1 overlaps span %2 on the same deck", 2},
+    {warning_span_reversed, "warning_span_reversed", "", "span %1 ends at a lower station than it starts", 1},
+    {warning_rows_after_blank_line, "warning_rows_after_blank_line", "",
+     "the table ends at this blank line; %1 rows after it are not read", 1, 1,
+     "the table ends at this blank line; 1 row after it is not read"},
+    {warning_dms_minutes_seconds, "warning_dms_minutes_seconds", "",
+     "%1 read as degrees.minutes-seconds has 60 or more minutes or seconds", 1},
+    {warning_dms_looks_decimal, "warning_dms_looks_decimal", "",
+     "%1 looks like decimal degrees but is read as degrees.minutes-seconds (%2 degrees)", 2},
+    {warning_landxml, "warning_landxml", "", "%2 (%1)", 2},
+    {warning_ambiguous_foot, "warning_ambiguous_foot", "",
+     "two feet at nearly the same distance: station %1 taken, also %2", 2},
+    {warning_point_at_arc_centre, "warning_point_at_arc_centre", "",
+     "the point lies at the centre of the arc from %1 to %2: every point of the arc is a foot", 2},
+    {warning_beyond_route_end, "warning_beyond_route_end", "",
+     "the point lies beyond the route's end: located on the extended end tangent at %1", 1},
+    {warning_profile_overridden, "warning_profile_overridden", "",
+     "the vertical profile of %1 replaces the profile of the alignment file", 1},
+    {warning_place, "warning_place", "", "%1, line %2, %3", 3},
+    {warning_place_file, "warning_place_file", "", "%1", 1},
 };
 
-static_assert(std::size(kCatalogue) == static_cast<std::size_t>(cause_detail) + 1,
+static_assert(std::size(kCatalogue) == static_cast<std::size_t>(warning_place_file) + 1,
               "one catalogue entry per MessageId");
 
 constexpr bool in_order() {
@@ -185,6 +218,21 @@ std::string progress_caption(const layout::LayoutProgress& event) {
     case layout::LayoutStage::complete: return say(progress_complete);
   }
   return {};
+}
+
+std::string warning_text(const Warning& warning, Language language) {
+  const auto id = static_cast<MessageId>(static_cast<int>(MessageId::warning_text_not_a_number) +
+                                         static_cast<int>(warning.code));
+  std::string place;
+  if (warning.where.line > 0) {
+    place = text(MessageId::warning_place,
+                 {warning.where.file, std::to_string(warning.where.line), warning.where.field}, language);
+    if (warning.where.field.empty()) place.resize(place.size() - 2);  // no ", " before an empty field
+  } else if (!warning.where.file.empty()) {
+    place = text(MessageId::warning_place_file, {warning.where.file}, language);
+  }
+  const std::string said = text(id, warning.args, language);
+  return place.empty() ? said : place + ": " + said;
 }
 
 }  // namespace kelvarn::app

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/warning.h"
 #include "layout/girder_layout.h"
 
 namespace kelvarn::app {
@@ -69,6 +70,27 @@ enum class MessageId {
   station_in_gap_detail,                 // {station, chain, back station, ahead station}
   station_in_overlap_detail,             // {station, chain, back station, ahead station}
   cause_detail,                          // {the detail of the failure behind}
+  // The warnings (WarningCode, same order), worded without their place; the
+  // place ("FILE, line N, FIELD: ") goes before them.
+  warning_text_not_a_number,
+  warning_level_cross_section,
+  warning_station_before_route,
+  warning_station_beyond_route,
+  warning_chain_letter_without_chains,
+  warning_chain_letter_past_last,
+  warning_chains_out_of_order,
+  warning_spans_overlap,
+  warning_span_reversed,
+  warning_rows_after_blank_line,
+  warning_dms_minutes_seconds,
+  warning_dms_looks_decimal,
+  warning_landxml,
+  warning_ambiguous_foot,
+  warning_point_at_arc_centre,
+  warning_beyond_route_end,
+  warning_profile_overridden,
+  warning_place,       // {file, line, field}: where a warning was found
+  warning_place_file,  // {file}: a warning of a whole file
 };
 
 struct CatalogueEntry {
@@ -109,6 +131,11 @@ Message check_message(const Failure& failure);
 // The box of any failure under the given text (the data-format or the
 // cancelled message): title 错误, the error icon, the failure's detail.
 Message error_message(MessageId text, const std::string& detail);
+
+// A warning worded in the language, its place first ("bridge.txt, line 7,
+// start station: text not wholly a number, read as 0").  The JSON result
+// takes the English text whatever the interface language.
+std::string warning_text(const Warning& warning, Language language);
 
 // The caption of the Initialize button for a progress event of the layout.
 std::string progress_caption(const layout::LayoutProgress& event);

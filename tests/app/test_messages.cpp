@@ -131,3 +131,25 @@ TEST(MessageCatalogue, ProgressCaptions) {
 }
 
 }  // namespace
+
+namespace kelvarn::app {
+namespace {
+
+// Every warning code has its entry, in the order of the codes, and a warning
+// is worded with its place first.
+TEST(MessageCatalogue, WarningsWithTheirPlace) {
+  const Warning lenient{WarningCode::text_not_a_number, {"bridge.txt", 7, "start station"}, {"abc", "0"}};
+  EXPECT_EQ(warning_text(lenient, Language::en), "bridge.txt, line 7, start station: text not wholly a number, read as 0: 'abc'");
+  const Warning whole_file{WarningCode::level_cross_section, {"levels.txt", 0, ""}, {}};
+  EXPECT_EQ(warning_text(whole_file, Language::en), "levels.txt: no crossfall given: the cross-section is taken as level");
+  const Warning no_field{WarningCode::span_reversed, {"bridge.txt", 9, ""}, {"P3"}};
+  EXPECT_EQ(warning_text(no_field, Language::en), "bridge.txt, line 9: span P3 ends at a lower station than it starts");
+  for (int k = 0; k <= static_cast<int>(WarningCode::profile_overridden); ++k) {
+    const auto code = static_cast<WarningCode>(k);
+    const std::string key = entry(static_cast<MessageId>(static_cast<int>(MessageId::warning_text_not_a_number) + k)).key;
+    EXPECT_EQ(key, std::string("warning_") + warning_name(code)) << k;
+  }
+}
+
+}  // namespace
+}  // namespace kelvarn::app
