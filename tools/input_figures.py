@@ -5,7 +5,8 @@
 
 writes plain SVG text (no library beyond Python itself) into FOLDER
 (default docs/figures/): every figure in English (NAME.svg) and in Chinese
-(NAME.zh.svg).  The geometry is worked out here with the layout formulas
+(NAME.zh.svg); the Chinese ones also go inline into the help manual
+docs/help/kelvarn.html, between its <!-- figure NAME --> markers.  The geometry is worked out here with the layout formulas
 of the program, so that the pictures show what the program computes:
 
   skew            the skew angle of the pier lines and the girder angles
@@ -74,10 +75,11 @@ class Svg:
     def __init__(self, width, height):
         self.w, self.h = width, height
         self.items = []
+        self.name = "figure"  # keeps the arrow head's id apart from other figures on one page
 
     def line(self, p, q, color=INK, width=1.5, dash=None, marker=False):
         d = f' stroke-dasharray="{dash}"' if dash else ""
-        m = ' marker-end="url(#arrow)"' if marker else ""
+        m = ' marker-end="url(#ARROW)"' if marker else ""
         self.items.append(f'<line x1="{p[0]:.2f}" y1="{p[1]:.2f}" x2="{q[0]:.2f}" y2="{q[1]:.2f}" '
                           f'stroke="{color}" stroke-width="{width}"{d}{m}/>')
 
@@ -113,15 +115,20 @@ class Svg:
         m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2 - 5 + off)
         self.text(m, label, size, anchor, color)
 
-    def write(self, path):
+    def text_of(self):
+        arrow = "arrow-" + self.name
         head = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{self.w}" height="{self.h}" '
                 f'viewBox="0 0 {self.w} {self.h}" font-family="{FONT}">\n'
-                '<defs><marker id="arrow" viewBox="0 0 10 10" refX="9" refY="5" markerWidth="7" '
+                f'<defs><marker id="{arrow}" viewBox="0 0 10 10" refX="9" refY="5" markerWidth="7" '
                 'markerHeight="7" orient="auto-start-reverse"><path d="M0,0 L10,5 L0,10 z" '
                 f'fill="{INK}"/></marker></defs>\n'
                 f'<rect width="{self.w}" height="{self.h}" fill="white"/>\n')
+        body = "\n".join(self.items).replace("url(#ARROW)", f"url(#{arrow})")
+        return head + body + "\n</svg>\n"
+
+    def write(self, path):
         with open(path, "w", encoding="utf-8") as f:
-            f.write(head + "\n".join(self.items) + "\n</svg>\n")
+            f.write(self.text_of())
 
 
 # --- skew angle, alpha and beta ---------------------------------------------------
@@ -522,13 +529,37 @@ FIGURES = [("skew", skew_figure), ("cross-section", cross_section_figure),
            ("radius-signs", radius_figure), ("broken-chains", chain_figure)]
 
 
+def figure(name, make, language):
+    svg = make((lambda en, zh: en) if language == "en" else (lambda en, zh: zh))
+    svg.name = name
+    return svg
+
+
+def embed_in_manual(path):
+    """The help manual travels alone beside the program, so it carries its
+    figures inline: each block between <!-- figure NAME --> and
+    <!-- /figure --> is replaced by the Chinese figure NAME."""
+    with open(path, encoding="utf-8") as f:
+        html = f.read()
+    for name, make in FIGURES:
+        begin, end = f"<!-- figure {name} -->", "<!-- /figure -->"
+        at = html.find(begin)
+        if at < 0:
+            continue
+        stop = html.index(end, at)
+        html = html[:at + len(begin)] + "\n" + figure(name, make, "zh").text_of() + html[stop:]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(html)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "docs", "figures")
     os.makedirs(folder, exist_ok=True)
     for name, make in FIGURES:
-        make(lambda en, zh: en).write(os.path.join(folder, name + ".svg"))
-        make(lambda en, zh: zh).write(os.path.join(folder, name + ".zh.svg"))
+        figure(name, make, "en").write(os.path.join(folder, name + ".svg"))
+        figure(name, make, "zh").write(os.path.join(folder, name + ".zh.svg"))
+    embed_in_manual(os.path.join(root, "docs", "help", "kelvarn.html"))
 
 
 if __name__ == "__main__":
