@@ -542,7 +542,8 @@ TEST_F(KelvarnRun, StraightMainLineGivesTheGeometryByHand) {
 }
 
 // The bundled curved main line with spirals across a broken chain, and the
-// interchange ramp through its S-curve, each in both layout modes.
+// interchange ramp through its S-curve, each in both layout modes (the main
+// line's PX bridge is the bundled mainline_girders_px.txt).
 TEST_F(KelvarnRun, CurvedBridgesLieOnTheirPierLinesAndDeckEdges) {
   const std::string mainline = kExamples + "mainline.jdx", chains = kExamples + "mainline.dl";
   const std::string ramp = kExamples + "interchange.txt";
@@ -551,13 +552,7 @@ TEST_F(KelvarnRun, CurvedBridgesLieOnTheirPierLinesAndDeckEdges) {
   const std::vector<double> main_starts{1530, 1560, 1590, 1620, 1650, 1680};
   const std::vector<double> main_ends{1560, 1590, 1620, 1650, 1680, 1710};
   const std::vector<double> ramp_starts{440, 465, 490, 515, 540}, ramp_ends{465, 490, 515, 540, 565};
-  std::string main_rows, two_deck_ramp_rows;
-  {
-    std::ifstream in(kExamples + "mainline_girders.txt");
-    int number = 0;
-    for (std::string line; std::getline(in, line);)
-      if (++number > 5) main_rows += line + "\n";
-  }
+  std::string two_deck_ramp_rows;
   for (std::size_t i = 0; i < ramp_starts.size(); ++i) {
     char row[64];
     std::snprintf(row, sizeof row, "%zu %g %g 0.05 %s\n", i + 1, ramp_starts[i], ramp_ends[i],
@@ -567,8 +562,7 @@ TEST_F(KelvarnRun, CurvedBridgesLieOnTheirPierLinesAndDeckEdges) {
   const Bridge bridges[] = {
       {"main line JX skew 75", "--mainline", mainline, chains, kExamples + "mainline_girders.txt",
        main_starts, main_ends},
-      {"main line PX skew 75", "--mainline", mainline, chains,
-       sandbox_.write_file("main-px.txt", std::string("75 6.25 -6.25\n") + kTwoDecks + main_rows),
+      {"main line PX skew 75", "--mainline", mainline, chains, kExamples + "mainline_girders_px.txt",
        main_starts, main_ends},
       {"ramp PX square", "--interchange", ramp, "", kExamples + "interchange_girders.txt", ramp_starts,
        ramp_ends},
