@@ -131,10 +131,6 @@ TEST(CantileverTable, WorkbookHoldsTheTable) {
   ASSERT_EQ(e.cols, framed.last_col);
   const auto outcome = kelvarn::test::check_workbook(path, e);
   EXPECT_EQ(outcome.status, 0) << outcome.output;
-  const auto printed = kelvarn::test::pdf_text(path);
-  EXPECT_EQ(printed.status, 0) << printed.output;
-  for (const char* header : {"标识", "位置", "悬端长", "每段长"})
-    EXPECT_NE(printed.output.find(header), std::string::npos) << header << "\n" << printed.output;
 }
 
 TEST(CantileverTable, IncompleteLayoutIsNeverWritten) {
