@@ -382,6 +382,9 @@ TEST(HelpFile, ShippedWithTheProgramWithEveryMessage) {
     EXPECT_TRUE(manual.contains(QString::fromUtf8(text))) << text;
   }
   EXPECT_TRUE(manual.contains(QStringLiteral("<html"))) << "not an HTML page";
+  // The version written in by the build, the same as the window title's.
+  EXPECT_TRUE(manual.contains(QStringLiteral("<title>") + QString::fromLatin1(kelvarn::app::kWindowTitle)));
+  EXPECT_FALSE(manual.contains(QStringLiteral("@PROJECT_VERSION@")));
 }
 
 TEST_F(MainWindow, HelpOpensTheManualFoundFromTheProgramFolder) {
