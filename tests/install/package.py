@@ -107,6 +107,11 @@ def check_files(root, source, version):
         fault("desktop Categories: %s" % entry.get("Categories"))
     if entry.get("Exec", "").split(" ")[0] != "kelvarn" or entry.get("Icon") != "kelvarn":
         fault("the desktop entry does not start kelvarn with its icon")
+    validated = run(["desktop-file-validate", desktop_path]) if shutil.which("desktop-file-validate") else None
+    if validated is None:
+        fault("desktop-file-validate is not installed (./build.sh installs desktop-file-utils)")
+    elif validated.returncode != 0 or validated.stdout.strip():
+        fault("desktop-file-validate: " + validated.stdout + validated.stderr)
 
 
 def check_program(root, work, version):
