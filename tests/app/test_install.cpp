@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "app/install_paths.h"
@@ -115,6 +117,32 @@ TEST(Version, ProgramAndLibraryVersions) {
     EXPECT_EQ(version.status, 0) << option;
     EXPECT_EQ(version.out.substr(0, expected.size()), expected) << option;
     EXPECT_EQ(version.err, "") << option;
+  }
+}
+
+// The manual page names every option that the program's and its commands'
+// help texts name (an option added to a command and not to the page fails).
+TEST(ManualPage, NamesEveryOptionOfTheHelpTexts) {
+  const Sandbox sandbox;
+  std::string page = slurp(fs::path(KELVARN_SOURCE_DIR) / "packaging/kelvarn.1.in");
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");  // roff's \- is a plain hyphen
+  for (const char* command : {"", "station", "run", "demo"}) {
+    std::vector<std::string> arguments{"--help"};
+    if (*command != '\0') arguments = {command, "--help"};
+    const Outcome help = sandbox.kelvarn(arguments);
+    ASSERT_EQ(help.status, 0) << command;
+    std::set<std::string> options;
+    const std::regex option(R"((^|[\s\[(|,])(--?[A-Za-z][A-Za-z-]*))");
+    for (auto m = std::sregex_iterator(help.out.begin(), help.out.end(), option); m != std::sregex_iterator(); ++m)
+      options.insert((*m)[2]);
+    if (std::string(command) == "run") {
+      EXPECT_TRUE(options.count("--png-width")) << help.out;
+    }
+    for (const std::string& name : options)
+      EXPECT_NE(page.find(name), std::string::npos) << "kelvarn " << command << " " << name;
+    if (*command != '\0') {
+      EXPECT_NE(page.find(".SS " + std::string(command)), std::string::npos) << command;
+    }
   }
 }
 
