@@ -39,7 +39,7 @@ Commands (they need no display):
 Options:
   -h, --help     this help; "kelvarn COMMAND --help" explains a command
   -V, --version  the version and the versions of the libraries it was
-               built with
+                 built with
 
 Examples:
   kelvarn station --mainline examples/mainline.jdx 1000 1250.5
