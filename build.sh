@@ -5,6 +5,10 @@
 #   ./build.sh test   install what is missing, build, run the tests, then
 #                     build again with AddressSanitizer and UBSan and run
 #                     the tests there too
+#   ./build.sh package
+#                     install what is missing, build, make the Debian
+#                     package build/kelvarn_VERSION_amd64.deb and have
+#                     lintian check it
 #
 # Works from any folder; the builds go to build/ and build-asan/ in the
 # source tree.
@@ -18,12 +22,14 @@ readonly packages=(
   qt6-base-dev libxlsxwriter-dev
   python3-openpyxl python3-ezdxf
   xvfb xauth fonts-noto-cjk fonts-liberation2
+  libreoffice-calc-nogui librecad poppler-utils
+  dpkg-dev file lintian desktop-file-utils
 )
 jobs="$(nproc)"
 readonly jobs
 
 usage() {
-  echo "usage: $0 demo|test" >&2
+  echo "usage: $0 demo|test|package" >&2
   exit 2
 }
 
@@ -82,6 +88,16 @@ main() {
         exit 1
       fi
       echo "All tests passed, plain and with the sanitizers."
+      ;;
+    package)
+      install_missing_packages
+      build build -DCMAKE_BUILD_TYPE=Release
+      rm -f "$root"/build/kelvarn_*_amd64.deb
+      (cd "$root/build" && cpack -G DEB)
+      local deb
+      deb="$(ls "$root"/build/kelvarn_*_amd64.deb)"
+      lintian --fail-on error "$deb"
+      echo "The package: $deb"
       ;;
     *) usage ;;
   esac

@@ -15,6 +15,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/version_info.h"
 #include "app/window_services.h"
 
 namespace kelvarn::app {
@@ -128,6 +129,9 @@ AboutWindow::AboutWindow(const MakerInfo& maker, WindowServices& services, QWidg
   add_line(QStringLiteral("作 者："), new QLabel(maker_.author));
   add_line(QStringLiteral("软件下载："), link_label(maker_.site, QStringLiteral("download"), [this] { open_site(); }));
   add_line(QStringLiteral("E-mail："), link_label(maker_.mail, QStringLiteral("mail"), [this] { open_mail(); }));
+  auto* version = new QLabel(QStringLiteral("V") + QString::fromLatin1(kVersion));
+  version->setObjectName(QStringLiteral("version"));
+  add_line(QStringLiteral("版 本："), version);
 
   auto* ok = new QPushButton(QStringLiteral("  确  定"));
   ok->setObjectName(QStringLiteral("ok"));

@@ -1,7 +1,8 @@
 // The About window (aboutfrm), shown modally by the more-software command:
 // the maker's name as its title, a header with the program's icon and a
-// one-line slogan, the four labelled lines of the maker, and the buttons
-// "  确  定" (closes the window) and "取    消" (no action).  Clicking the
+// one-line slogan, the four labelled lines of the maker, the program's
+// version ("版 本：" V2.0, from project() through app/version_info.h), and
+// the buttons "  确  定" (closes the window) and "取    消" (no action).  Clicking the
 // header, its icon, the slogan or the download address opens the maker's
 // web site; clicking the e-mail address starts a new mail to it.
 #pragma once

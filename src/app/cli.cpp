@@ -7,12 +7,11 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/version_info.h"
 
 namespace kelvarn::app {
 
 namespace {
-
-constexpr const char* kVersion = "2.0";
 
 const char* usage() {
   return R"(Usage: kelvarn                 open the window (needs a display)
@@ -38,8 +37,9 @@ Commands (they need no display):
   demo      "run" on the bundled example bridges, the results into a folder
 
 Options:
-  -h, --help   this help; "kelvarn COMMAND --help" explains a command
-  --version    the version
+  -h, --help     this help; "kelvarn COMMAND --help" explains a command
+  -V, --version  the version and the versions of the libraries it was
+                 built with
 
 Examples:
   kelvarn station --mainline examples/mainline.jdx 1000 1250.5
@@ -97,7 +97,7 @@ int run_command_line(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
   const QCommandLineOption help_option(QStringList{"h", "help"}, "this help");
-  const QCommandLineOption version_option("version", "the version");
+  const QCommandLineOption version_option(QStringList{"V", "version"}, "the version");
   parser.addOption(help_option);
   parser.addOption(version_option);
   if (!parser.parse(arguments)) {
@@ -107,7 +107,7 @@ int run_command_line(const QStringList& arguments) {
   const QStringList rest = parser.positionalArguments();
   if (parser.isSet(help_option)) return command_help(rest.value(0));
   if (parser.isSet(version_option)) {
-    std::cout << "kelvarn " << kVersion << '\n';
+    std::cout << version_report();
     return kExitDone;
   }
   if (rest.isEmpty()) {

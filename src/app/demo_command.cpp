@@ -1,17 +1,20 @@
 // kelvarn demo: "kelvarn run" on the bundled example bridges.
 //
-// The examples are found next to the program (its folder, its parent or its
-// grandparent, each with examples/ beneath), so that a build folder inside the
-// source tree and an installed copy both find them.
+// The example files are compiled into the program (bundled_examples.h), so
+// the demo runs wherever the program is.  Each bridge's input files are
+// written into its result folder first and the run reads them from there:
+// the user finds them beside the results, edits them and reruns them with
+// "kelvarn run".
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+
+#include <exception>
 #include <iostream>
-#include <optional>
 #include <string>
 
+#include "app/bundled_examples.h"
 #include "app/commands.h"
+#include "common/atomic_file.h"
 
 namespace kelvarn::app {
 
@@ -26,21 +29,20 @@ Runs "kelvarn run" on the two bundled example bridges and writes what it
 writes into DIR (default kelvarn-demo/, created when missing):
 
   mainline/     a six-span, two-deck bridge at skew 75 on a main line
-                (examples/mainline.jdx) over a spiral-arc-spiral curve and
-                across a broken chain (examples/mainline.dl); girders laid
-                out per offset ("JX"), examples/mainline_girders.txt
+                (mainline.jdx) over a spiral-arc-spiral curve and across a
+                broken chain (mainline.dl); girders laid out per offset
+                ("JX"), mainline_girders.txt
   interchange/  a five-span single-deck bridge on an interchange ramp
-                (examples/interchange.txt) through an S-curve, square piers,
-                girders parallel to the span chord ("PX"),
-                examples/interchange_girders.txt
+                (interchange.txt) through an S-curve, square piers, girders
+                parallel to the span chord ("PX"), interchange_girders.txt
 
-Each folder holds the result as result.json, the girder length table
-(girder-lengths.xlsx), the edge-girder cantilever table (cantilevers.xlsx)
-and the plan layout drawing (plan.dxf).
+Each folder holds the bridge's input files, as bundled with the program
+(written afresh by every demo), the result as result.json, the girder length
+table (girder-lengths.xlsx), the edge-girder cantilever table
+(cantilevers.xlsx) and the plan layout drawing (plan.dxf).
 
-Each bridge's summary is printed as "kelvarn run" prints it.  The examples
-are looked for in examples/ beside the program, in its parent folder and in
-the one above.
+Each bridge's summary is printed as "kelvarn run" prints it.  To try a
+change, edit the input files in the folder and run "kelvarn run" on them.
 )";
 }
 
@@ -62,36 +64,39 @@ constexpr Example kExamples[] = {
      "interchange"},
 };
 
-bool has_examples(const QDir& folder) {
-  for (const Example& example : kExamples) {
-    for (const char* file : {example.alignment, example.chains, example.girders}) {
-      if (*file != '\0' && !QFileInfo::exists(folder.filePath(file))) return false;
+std::string in_folder(const QDir& folder, const char* file) {
+  return *file == '\0' ? std::string() : QDir::cleanPath(folder.filePath(file)).toStdString();
+}
+
+// Writes the bridge's bundled input files into its folder, creating it.
+// False, with the message on stderr, when a file cannot be written.
+bool write_inputs(const Example& example, const QDir& bridge) {
+  if (!QDir().mkpath(bridge.path())) {
+    std::cerr << "kelvarn demo: cannot create the folder " << bridge.path().toStdString() << '\n';
+    return false;
+  }
+  for (const char* file : {example.alignment, example.chains, example.girders}) {
+    if (*file == '\0') continue;
+    const std::string path = in_folder(bridge, file);
+    try {
+      write_file_atomically(path, bundled_example(file));
+    } catch (const std::exception& failure) {
+      std::cerr << "kelvarn demo: cannot write " << path << ": " << failure.what() << '\n';
+      return false;
     }
   }
   return true;
 }
 
-std::optional<QString> find_examples() {
-  const QDir program(QCoreApplication::applicationDirPath());
-  for (const char* up : {".", "..", "../.."}) {
-    const QDir examples(QDir::cleanPath(program.filePath(QString(up) + "/examples")));
-    if (has_examples(examples)) return examples.path();
-  }
-  return std::nullopt;
-}
-
-std::string in_folder(const QDir& folder, const char* file) {
-  return *file == '\0' ? std::string() : QDir::cleanPath(folder.filePath(file)).toStdString();
-}
-
-int run_examples(const QDir& examples, const QDir& output) {
+int run_examples(const QDir& output) {
   for (const Example& example : kExamples) {
+    const QDir bridge(output.filePath(example.name));
+    if (!write_inputs(example, bridge)) return kExitFailed;
     BridgeRun run;
     run.engine = example.engine;
-    run.alignment = in_folder(examples, example.alignment);
-    run.chains = in_folder(examples, example.chains);
-    run.girders = in_folder(examples, example.girders);
-    const QDir bridge(output.filePath(example.name));
+    run.alignment = in_folder(bridge, example.alignment);
+    run.chains = in_folder(bridge, example.chains);
+    run.girders = in_folder(bridge, example.girders);
     run.out_dir = bridge.path().toStdString();
     run.json = in_folder(bridge, "result.json");
     std::cout << example.heading << ": " << run.alignment << (run.chains.empty() ? "" : ", " + run.chains)
@@ -119,18 +124,12 @@ int demo_command(const QStringList& arguments) {
   if (parser.positionalArguments().size() > 1) {
     return usage_error("demo", "at most one folder", demo_usage());
   }
-  const std::optional<QString> examples = find_examples();
-  if (!examples) {
-    std::cerr << "kelvarn demo: the example files are not in examples/ beside the program, nor in "
-                 "its parent or grandparent folder.\n";
-    return kExitFailed;
-  }
   const QString folder = parser.positionalArguments().value(0, "kelvarn-demo");
   if (!QDir().mkpath(folder)) {
     std::cerr << "kelvarn demo: cannot create the folder " << folder.toStdString() << '\n';
     return kExitFailed;
   }
-  return run_examples(QDir(*examples), QDir(folder));
+  return run_examples(QDir(folder));
 }
 
 }  // namespace kelvarn::app

@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/install_paths.h"
 #include "app/plan_view.h"
+#include "app/version_info.h"
 #include "app/window_services.h"
 #include "common/text_input.h"
 
@@ -398,7 +400,7 @@ void Form1::more_software_command() {
 void Form1::help_command() {
   const QString folder =
       options_.program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : options_.program_folder;
-  services_.open_url(QUrl::fromLocalFile(help_file_path(folder)));
+  services_.open_url(QUrl::fromLocalFile(help_file_path(help_folder(folder))));
 }
 
 void Form1::exit_command() { services_.exit_program(); }
@@ -412,7 +414,7 @@ int run_main_window() {
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kelvarn"));
-  QApplication::setApplicationVersion(QStringLiteral("2.0"));
+  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   DesktopServices services;
   Form1 window(services);
   window.place_on_screen();

@@ -26,6 +26,7 @@
 #include "app/about_window.h"
 #include "app/initialize.h"
 #include "app/output_commands.h"
+#include "app/version.h"
 #include "output/cad/plan_drawing.h"
 
 class QCheckBox;
@@ -39,7 +40,7 @@ namespace kelvarn::app {
 class PlanView;
 class WindowServices;
 
-inline constexpr const char* kWindowTitle = "Kelvarn V2.0";
+inline constexpr const char* kWindowTitle = "Kelvarn V" KELVARN_VERSION;
 inline constexpr const char* kHelpFileName = "kelvarn.html";
 
 // The light green of the setting box that has the focus.
@@ -56,7 +57,8 @@ double setting_number(const QString& text);
 
 struct WindowOptions {
   MakerInfo maker;
-  // Where the help file is looked for; empty: the program's own folder.
+  // The program's folder, from which the help file is found (help_folder);
+  // empty: the folder of the running program.
   QString program_folder;
 };
 

@@ -31,8 +31,10 @@
 #include <vector>
 
 #include "app/about_window.h"
+#include "app/install_paths.h"
 #include "app/main_window.h"
 #include "app/plan_view.h"
+#include "app/version.h"
 #include "app/window_services.h"
 
 // Addresses in a failure message as their text.
@@ -367,9 +369,10 @@ TEST(HelpFile, ProgramFolderThenTheName) {
   EXPECT_EQ(kelvarn::app::help_file_path("/opt/kelvarn/"), "/opt/kelvarn/kelvarn.html");
 }
 
-// The manual beside the program explains every message the program shows.
-TEST(HelpFile, ShippedBesideTheProgramWithEveryMessage) {
-  const QString path = kelvarn::app::help_file_path(QFileInfo(QStringLiteral(KELVARN_BINARY)).absolutePath());
+// The manual the program finds explains every message the program shows.
+TEST(HelpFile, ShippedWithTheProgramWithEveryMessage) {
+  const QString path = kelvarn::app::help_file_path(
+      kelvarn::app::help_folder(QFileInfo(QStringLiteral(KELVARN_BINARY)).absolutePath()));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
   const QString manual = QString::fromUtf8(file.readAll());
@@ -379,12 +382,16 @@ TEST(HelpFile, ShippedBesideTheProgramWithEveryMessage) {
     EXPECT_TRUE(manual.contains(QString::fromUtf8(text))) << text;
   }
   EXPECT_TRUE(manual.contains(QStringLiteral("<html"))) << "not an HTML page";
+  // The version written in by the build, the same as the window title's.
+  EXPECT_TRUE(manual.contains(QStringLiteral("<title>") + QString::fromLatin1(kelvarn::app::kWindowTitle)));
+  EXPECT_FALSE(manual.contains(QStringLiteral("@PROJECT_VERSION@")));
 }
 
-TEST_F(MainWindow, HelpOpensTheManualInTheProgramFolder) {
+TEST_F(MainWindow, HelpOpensTheManualFoundFromTheProgramFolder) {
   button("xpcmdbutton6")->click();
   ASSERT_EQ(services_.urls.size(), 1u);
-  EXPECT_EQ(services_.urls[0], QUrl::fromLocalFile("/opt/kelvarn/kelvarn.html"));
+  // Nothing is installed there: the installed place of the manual is named.
+  EXPECT_EQ(services_.urls[0], QUrl::fromLocalFile("/opt/share/kelvarn/help/kelvarn.html"));
   QTest::keyClick(&window_, Qt::Key_F1);
   EXPECT_EQ(services_.urls.size(), 2u);
 }
@@ -414,7 +421,7 @@ TEST_F(MainWindow, MoreSoftwareOpensTheSiteThenTheAboutWindow) {
   };
   button("xpcmdbutton4")->click();
   EXPECT_EQ(services_.modal_titles, std::vector<QString>{maker.name});
-  for (const char* caption : {"单 位：", "作 者：", "软件下载：", "E-mail："}) {
+  for (const char* caption : {"单 位：", "作 者：", "软件下载：", "E-mail：", "版 本：", "V" KELVARN_VERSION}) {
     EXPECT_NE(std::find(labels.begin(), labels.end(), QString::fromUtf8(caption)), labels.end()) << caption;
   }
   const QUrl site(maker.site);

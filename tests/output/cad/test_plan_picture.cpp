@@ -248,9 +248,10 @@ TEST(PlanPictures, AnUnwritablePictureFailsAndLeavesNothing) {
 namespace {
 
 // A second independent reader: LibreCAD converts the drawing of the curved
-// example bridge to PDF without complaint, where it is installed.
+// example bridge to PDF without complaint.  ./build.sh installs it, so a
+// missing LibreCAD is a failure, not a reason to skip.
 TEST(PlanDrawingReaders, LibreCadConvertsTheExampleDrawing) {
-  if (std::string(KELVARN_LIBRECAD).empty()) GTEST_SKIP() << "LibreCAD is not installed";
+  ASSERT_FALSE(std::string(KELVARN_LIBRECAD).empty()) << "LibreCAD is not installed (./build.sh installs librecad)";
   const kelvarn::testing::Sandbox sandbox;
   const std::string examples = KELVARN_SOURCE_DIR "/examples/";
   const kelvarn::testing::Outcome run =

@@ -179,8 +179,11 @@ TEST(CantileverTable, OpensInLibreOfficeWithoutRepair) {
   const auto path = folder / "cantilevers.xlsx";
   cantilever_table(b.data, b.result, path);
   const auto outcome = kelvarn::test::convert_with_soffice(path);
-  if (!outcome) GTEST_SKIP() << "soffice is not installed";
-  EXPECT_EQ(outcome->status, 0) << outcome->output;
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  const auto printed = kelvarn::test::pdf_text(path);
+  EXPECT_EQ(printed.status, 0) << printed.output;
+  for (const char* header : {"标识", "位置", "悬端长", "每段长"})
+    EXPECT_NE(printed.output.find(header), std::string::npos) << header << "\n" << printed.output;
 }
 
 }  // namespace

@@ -250,8 +250,11 @@ TEST(GirderLengthTable, OpensInLibreOfficeWithoutRepair) {
     const auto path = folder / (std::string(c.mode) + "-" + std::to_string(c.flags.size()) + ".xlsx");
     girder_length_table(b.data, b.result, path);
     const auto outcome = kelvarn::test::convert_with_soffice(path);
-    if (!outcome) GTEST_SKIP() << "soffice is not installed";
-    EXPECT_EQ(outcome->status, 0) << c.name << "\n" << outcome->output;
+    EXPECT_EQ(outcome.status, 0) << c.name << "\n" << outcome.output;
+    const auto printed = kelvarn::test::pdf_text(path);
+    EXPECT_EQ(printed.status, 0) << printed.output;
+    for (const char* header : {"标识", "编号"})
+      EXPECT_NE(printed.output.find(header), std::string::npos) << c.name << "\n" << printed.output;
   }
 }
 

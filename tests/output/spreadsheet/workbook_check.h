@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -137,15 +136,26 @@ inline Outcome check_workbook(const fs::path& workbook, const ExpectedTable& tab
 }
 
 // `soffice --headless --convert-to pdf`: the workbook opens without a repair.
-// Empty when LibreOffice is not installed.
-inline std::optional<Outcome> convert_with_soffice(const fs::path& workbook) {
-  if (run_command("command -v soffice").status != 0) return std::nullopt;
+// LibreOffice is one of the readers ./build.sh installs, so a missing soffice
+// is a failure (status 127), not a reason to skip.
+inline Outcome convert_with_soffice(const fs::path& workbook) {
+  if (run_command("command -v soffice").status != 0) {
+    return Outcome{127, "soffice is not installed (./build.sh installs libreoffice-calc-nogui)"};
+  }
   const fs::path folder = workbook.parent_path();
   Outcome outcome = run_command("cd " + quoted(folder) + " && HOME=" + quoted(folder) +
                                 " soffice --headless --convert-to pdf --outdir " + quoted(folder) + " " +
                                 quoted(workbook));
   if (outcome.status == 0 && !fs::exists(fs::path(workbook).replace_extension(".pdf"))) outcome.status = 1;
   return outcome;
+}
+
+// The text of the PDF LibreOffice made of a workbook, as pdftotext lays it
+// out: what a reader of the printed table sees, the numbers in their
+// display format.
+inline Outcome pdf_text(const fs::path& workbook) {
+  const fs::path pdf = fs::path(workbook).replace_extension(".pdf");
+  return run_command("pdftotext -layout " + quoted(pdf) + " - 2>&1");
 }
 
 // A fresh folder of the test's own under the temporary folder, removed at the end.

@@ -1,0 +1,149 @@
+// The program outside its build tree: the demo from a lone copy of the
+// binary, the help manual found from the program's folder, the version.
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "app/install_paths.h"
+#include "app/version.h"
+#include "support/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kelvarn::testing::Outcome;
+using kelvarn::testing::Sandbox;
+using kelvarn::testing::slurp;
+
+void touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "<html></html>\n";
+}
+
+// A copy of the program alone in a folder of its own, with no examples/
+// beside it or above it: the demo writes the bundled example files beside
+// its results, byte for byte as examples/ holds them, and "kelvarn run" on
+// those copies gives the demo's own result again.
+TEST(InstalledProgram, DemoRunsFromALoneCopyOfTheProgram) {
+  const Sandbox sandbox;
+  const fs::path program = sandbox.home() / "bin" / "kelvarn";
+  fs::create_directories(program.parent_path());
+  fs::copy_file(KELVARN_BINARY, program);
+  const Outcome demo = sandbox.execute(program.string(), {"demo", "out"});
+  ASSERT_EQ(demo.status, 0) << demo.err;
+  const fs::path out = sandbox.home() / "out";
+  const struct {
+    const char* bridge;
+    std::vector<const char*> inputs;
+  } bridges[] = {{"mainline", {"mainline.jdx", "mainline.dl", "mainline_girders.txt"}},
+                 {"interchange", {"interchange.txt", "interchange_girders.txt"}}};
+  for (const auto& b : bridges) {
+    for (const char* input : b.inputs) {
+      const fs::path copy = out / b.bridge / input;
+      ASSERT_TRUE(fs::exists(copy)) << copy;
+      EXPECT_EQ(slurp(copy), slurp(fs::path(KELVARN_SOURCE_DIR) / "examples" / input)) << input;
+    }
+  }
+  const std::string folder = (out / "mainline").string() + "/";
+  const Outcome rerun = sandbox.execute(
+      program.string(), {"run", "--mainline", folder + "mainline.jdx", "--chains", folder + "mainline.dl",
+                         "--girders", folder + "mainline_girders.txt", "--json", "rerun.json"});
+  ASSERT_EQ(rerun.status, 0) << rerun.err;
+  EXPECT_EQ(slurp(sandbox.home() / "rerun.json"), slurp(out / "mainline" / "result.json"));
+}
+
+// A folder the demo cannot write into is a failure with its reason, not a
+// demo reported as done.
+TEST(InstalledProgram, DemoFailsWhereItCannotWriteTheExamples) {
+  const Sandbox sandbox;
+  fs::create_directories(sandbox.home() / "out");
+  sandbox.write_file("out/mainline", "a file where the bridge's folder belongs\n");
+  const Outcome demo = sandbox.kelvarn({"demo", "out"});
+  EXPECT_EQ(demo.status, 1);
+  EXPECT_NE(demo.err.find("out/mainline"), std::string::npos) << demo.err;
+}
+
+// The manual is looked for relative to the program's folder: installed
+// (bin/ beside share/kelvarn/help/) before the build tree (help/ beside the
+// program); where neither holds it, the installed place is named.
+TEST(HelpFolder, InstalledThenBuildTreeFromTheProgramFolder) {
+  const Sandbox sandbox;
+  const fs::path root = sandbox.home();
+  touch(root / "installed/share/kelvarn/help/kelvarn.html");
+  touch(root / "build/help/kelvarn.html");
+  touch(root / "both/share/kelvarn/help/kelvarn.html");
+  touch(root / "both/bin/help/kelvarn.html");
+  fs::create_directories(root / "installed/bin");
+  fs::create_directories(root / "none/bin");
+  touch(root / "folder/share/kelvarn/help/kelvarn.html/index.html");  // a folder of that name is no manual
+  fs::create_directories(root / "folder/bin");
+  const std::string r = root.string();
+  const struct {
+    std::string program, help;
+  } cases[] = {
+      {r + "/installed/bin", r + "/installed/share/kelvarn/help"},
+      {r + "/installed/bin/", r + "/installed/share/kelvarn/help"},
+      {r + "/build", r + "/build/help"},
+      {r + "/both/bin", r + "/both/share/kelvarn/help"},
+      {r + "/none/bin", r + "/none/share/kelvarn/help"},
+      {r + "/folder/bin", r + "/folder/share/kelvarn/help"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kelvarn::app::help_folder(QString::fromStdString(c.program)).toStdString(), c.help) << c.program;
+  }
+}
+
+// The build tree holds the manual where the program finds it.
+TEST(HelpFolder, TheBuildTreeProgramFindsItsManual) {
+  const QString program_folder = QString::fromStdString(fs::path(KELVARN_BINARY).parent_path().string());
+  const QString folder = kelvarn::app::help_folder(program_folder);
+  EXPECT_TRUE(fs::is_regular_file(folder.toStdString() + "/kelvarn.html")) << folder.toStdString();
+}
+
+// --version and -V: the version of project() and the libraries built with.
+TEST(Version, ProgramAndLibraryVersions) {
+  const Sandbox sandbox;
+  const std::string expected =
+      std::string("kelvarn ") + KELVARN_VERSION + "\nQt " QT_VERSION_STR "\nlibxlsxwriter " LXW_VERSION "\n";
+  for (const char* option : {"--version", "-V"}) {
+    const Outcome version = sandbox.kelvarn({option});
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_EQ(version.out.substr(0, expected.size()), expected) << option;
+    EXPECT_EQ(version.err, "") << option;
+  }
+}
+
+// The manual page names every option that the program's and its commands'
+// help texts name (an option added to a command and not to the page fails).
+TEST(ManualPage, NamesEveryOptionOfTheHelpTexts) {
+  const Sandbox sandbox;
+  std::string page = slurp(fs::path(KELVARN_SOURCE_DIR) / "packaging/kelvarn.1.in");
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");  // roff's \- is a plain hyphen
+  for (const char* command : {"", "station", "run", "demo"}) {
+    std::vector<std::string> arguments{"--help"};
+    if (*command != '\0') arguments = {command, "--help"};
+    const Outcome help = sandbox.kelvarn(arguments);
+    ASSERT_EQ(help.status, 0) << command;
+    std::set<std::string> options;
+    const std::regex option(R"((^|[\s\[(|,])(--?[A-Za-z][A-Za-z-]*))");
+    for (auto m = std::sregex_iterator(help.out.begin(), help.out.end(), option); m != std::sregex_iterator(); ++m)
+      options.insert((*m)[2]);
+    if (std::string(command) == "run") {
+      EXPECT_TRUE(options.count("--png-width")) << help.out;
+    }
+    for (const std::string& name : options)
+      EXPECT_NE(page.find(name), std::string::npos) << "kelvarn " << command << " " << name;
+    if (*command != '\0') {
+      EXPECT_NE(page.find(".SS " + std::string(command)), std::string::npos) << command;
+    }
+  }
+}
+
+}  // namespace
