@@ -82,6 +82,7 @@ struct ProgramState {
   std::unique_ptr<alignment::Route> route;
   stationing::ChainTable chains;
   stationing::GirderData girders;  // as read: the girder counts hold n + 2
+  std::string girder_file;         // the girder data file as chosen, naming the bridge on paper
   layout::LayoutResult layout;     // complete: its girder counts hold n
   double step_len = 0;
   InitializeSettings settings;
