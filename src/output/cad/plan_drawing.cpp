@@ -61,6 +61,15 @@ int entity_color(double setting, const char* name) {
   }
 }
 
+// A colour setting as a layer's own colour: the colour when it is one of
+// 1..255, else 7.  Never a failure: a setting that no entity uses may hold
+// anything.
+int layer_color(double setting) {
+  if (!std::isfinite(setting)) return 7;
+  const double index = round_half_even(setting);
+  return index >= 1 && index <= 255 ? static_cast<int>(index) : 7;
+}
+
 std::string index_text(std::initializer_list<std::size_t> indices) {
   std::string text;
   for (const std::size_t k : indices) text += "[" + std::to_string(k) + "]";
@@ -136,8 +145,14 @@ class PlanBuilder {
 
   Drawing build() {
     coordinate_systems();
-    drawing_.entities.emplace_back(
-        drawsjx(route_, result_.station_min, result_.station_max, 0, settings_.step_len, settings_.design_line_color));
+    layers();
+    LightweightPolyline design_line =
+        drawsjx(route_, result_.station_min, result_.station_max, 0, settings_.step_len, settings_.design_line_color);
+    design_line.layer = kDesignLineLayer;
+    design_line.linetype = drawing_.linetypes.front().name;
+    design_line.linetype_scale = design_line_linetype_scale(result_.station_max - result_.station_min);
+    design_line.linetype_generation = true;
+    drawing_.entities.emplace_back(std::move(design_line));
     deck_edge_lines();
     pier_lines();
     girder_lines();
@@ -189,10 +204,33 @@ class PlanBuilder {
     return girders_.side_flag[i];
   }
 
-  void line(WorldPoint from, WorldPoint to, int color) { drawing_.entities.emplace_back(Line{from, to, color}); }
+  void line(WorldPoint from, WorldPoint to, int color, const char* layer) {
+    drawing_.entities.emplace_back(Line{from, to, color, layer});
+  }
 
-  void curve(double from, double to, double offset, double color) {
-    drawing_.entities.emplace_back(drawsjx(route_, from, to, offset, settings_.step_len, color));
+  void curve(double from, double to, double offset, double color, const char* layer) {
+    LightweightPolyline polyline = drawsjx(route_, from, to, offset, settings_.step_len, color);
+    polyline.layer = layer;
+    drawing_.entities.emplace_back(std::move(polyline));
+  }
+
+  // One layer per kind of entity, each in its kind's colour; the design
+  // line's in the centre-line linetype.
+  void layers() {
+    const PlanSettings& s = settings_;
+    const Linetype center = center_linetype();
+    drawing_.linetypes.push_back(center);
+    drawing_.layers = {
+        {kDesignLineLayer, layer_color(s.design_line_color), center.name},
+        {kDeckEdgeLayer, layer_color(s.deck_edge_color)},
+        {kPierLineLayer, layer_color(s.pier_line_color)},
+        {kGirderLayer, layer_color(s.girder_color)},
+        {kEdgeGirderEdgeLayer, layer_color(s.cantilever_color)},
+        {kCantileverLayer, layer_color(s.cantilever_color)},
+        {kReferenceLineLayer, layer_color(s.reference_line_color)},
+        {kLabelLayer, layer_color(s.label_color)},
+        {kBearingLayer, 7},
+    };
   }
 
   // "yx" swaps world x and y (its z axis points down), "xy" is the world.
@@ -210,22 +248,22 @@ class PlanBuilder {
     const PlanSettings& s = settings_;
     if (g.skew_angle == 90) {
       if (r.pier_count_l != 0) {
-        curve(r.pier_station_min_l, r.pier_station_max_l, g.deck_edge_offset_l1, s.deck_edge_color);
-        curve(r.pier_station_min_l, r.pier_station_max_l, g.deck_edge_offset_l2, s.label_color);
+        curve(r.pier_station_min_l, r.pier_station_max_l, g.deck_edge_offset_l1, s.deck_edge_color, kDeckEdgeLayer);
+        curve(r.pier_station_min_l, r.pier_station_max_l, g.deck_edge_offset_l2, s.label_color, kDeckEdgeLayer);
       }
       if (r.pier_count_r != 0) {
-        curve(r.pier_station_min_r, r.pier_station_max_r, g.deck_edge_offset_r1, s.label_color);
-        curve(r.pier_station_min_r, r.pier_station_max_r, g.deck_edge_offset_r2, s.deck_edge_color);
+        curve(r.pier_station_min_r, r.pier_station_max_r, g.deck_edge_offset_r1, s.label_color, kDeckEdgeLayer);
+        curve(r.pier_station_min_r, r.pier_station_max_r, g.deck_edge_offset_r2, s.deck_edge_color, kDeckEdgeLayer);
       }
       return;
     }
     if (r.pier_count_l != 0) {
-      curve(r.edge_station_min_l1, r.edge_station_max_l1, g.deck_edge_offset_l1, s.deck_edge_color);
-      curve(r.edge_station_min_l2, r.edge_station_max_l2, g.deck_edge_offset_l2, s.deck_edge_color);
+      curve(r.edge_station_min_l1, r.edge_station_max_l1, g.deck_edge_offset_l1, s.deck_edge_color, kDeckEdgeLayer);
+      curve(r.edge_station_min_l2, r.edge_station_max_l2, g.deck_edge_offset_l2, s.deck_edge_color, kDeckEdgeLayer);
     }
     if (r.pier_count_r != 0) {
-      curve(r.edge_station_min_r1, r.edge_station_max_r1, g.deck_edge_offset_r1, s.deck_edge_color);
-      curve(r.edge_station_min_r2, r.edge_station_max_r2, g.deck_edge_offset_r2, s.deck_edge_color);
+      curve(r.edge_station_min_r1, r.edge_station_max_r1, g.deck_edge_offset_r1, s.deck_edge_color, kDeckEdgeLayer);
+      curve(r.edge_station_min_r2, r.edge_station_max_r2, g.deck_edge_offset_r2, s.deck_edge_color, kDeckEdgeLayer);
     }
   }
 
@@ -246,7 +284,7 @@ class PlanBuilder {
 
   void deck_pier_lines(int pier_count, const PointList& centres, const PointList& edges) {
     for (std::size_t k = 0; k < count(pier_count, "pier count"); ++k)
-      line(point_at(centres, k), point_at(edges, k), pier_color());
+      line(point_at(centres, k), point_at(edges, k), pier_color(), kPierLineLayer);
   }
 
   alignment::Point girder_start(const DeckTables& deck, std::size_t i, std::size_t j) const {
@@ -257,9 +295,9 @@ class PlanBuilder {
   }
 
   // Girder (or edge line) j of span i between its two pier lines.
-  void girder_line(const DeckTables& deck, std::size_t i, std::size_t j, int color) {
+  void girder_line(const DeckTables& deck, std::size_t i, std::size_t j, int color, const char* layer) {
     const alignment::Point p = girder_start(deck, i, j), q = girder_end(deck, i, j);
-    line(world(p.x, p.y), world(q.x, q.y), color);
+    line(world(p.x, p.y), world(q.x, q.y), color, layer);
   }
 
   void girder_lines() {
@@ -267,9 +305,9 @@ class PlanBuilder {
     const std::size_t nr = count(result_.girder_count_r, "girder_count_r");
     for (std::size_t i = 0; i < span_count(); ++i) {
       if (on_left_deck(side_flag(i)))
-        for (std::size_t j = 0; j < nl; ++j) girder_line(left_, i, j, girder_color());
+        for (std::size_t j = 0; j < nl; ++j) girder_line(left_, i, j, girder_color(), kGirderLayer);
       if (on_right_deck(side_flag(i)))
-        for (std::size_t j = 0; j < nr; ++j) girder_line(right_, i, j, girder_color());
+        for (std::size_t j = 0; j < nr; ++j) girder_line(right_, i, j, girder_color(), kGirderLayer);
     }
   }
 
@@ -278,7 +316,7 @@ class PlanBuilder {
   // length + 1e-7)) + 2 of them, the last at the line's end.
   void edge_line_with_cantilevers(const DeckTables& deck, std::size_t i, std::size_t c, std::size_t m) {
     const LayoutResult& r = result_;
-    girder_line(deck, i, c, cantilever_color());
+    girder_line(deck, i, c, cantilever_color(), kEdgeGirderEdgeLayer);
     const double length = entry(deck.length, i, c, deck.names[4]);
     const double segment = entry(girders_.segment_length, i, "segment_length");
     const std::string what = "cantilever point count of span " + std::to_string(i + 1);
@@ -288,7 +326,7 @@ class PlanBuilder {
                                     entry(r.cantilever_base_y, i, m, k, "cantilever_base_y"));
       const WorldPoint edge = world(entry(r.cantilever_edge_x, i, m, k, "cantilever_edge_x"),
                                     entry(r.cantilever_edge_y, i, m, k, "cantilever_edge_y"));
-      line(base, edge, cantilever_color());
+      line(base, edge, cantilever_color(), kCantileverLayer);
     }
   }
 
@@ -316,13 +354,14 @@ class PlanBuilder {
     const PointList right_start{r.px_ref_start_x_r, r.px_ref_start_y_r, "px_ref_start_r"};
     const PointList right_end{r.px_ref_end_x_r, r.px_ref_end_y_r, "px_ref_end_r"};
     for (std::size_t i = 0; i < span_count(); ++i) {
-      if (on_left_deck(side_flag(i))) line(point_at(left_start, i), point_at(left_end, i), reference_color());
-      if (on_right_deck(side_flag(i))) line(point_at(right_start, i), point_at(right_end, i), reference_color());
+      if (on_left_deck(side_flag(i))) line(point_at(left_start, i), point_at(left_end, i), reference_color(), kReferenceLineLayer);
+      if (on_right_deck(side_flag(i))) line(point_at(right_start, i), point_at(right_end, i), reference_color(), kReferenceLineLayer);
     }
   }
 
-  // The label of a girder runs along it from its start to its end, the top
-  // centre of the text at the girder's middle.
+  // The label of a girder runs along it, the top centre of the text at the
+  // girder's middle: from its start to its end, or from its end to its start
+  // where that would put the label upside down.
   void label(const std::string& text, const DeckTables& deck, std::size_t i, std::size_t j) {
     const alignment::Point p = girder_start(deck, i, j), q = girder_end(deck, i, j);
     Text label;
@@ -334,7 +373,8 @@ class PlanBuilder {
     label.color = label_color();
     label.width_factor = kLabelWidthFactor;
     label.style = kLabelStyle;
-    label.rotation = alignment::kPi / 2 - alignment::azimuth(p, q);
+    label.rotation = readable_rotation(alignment::kPi / 2 - alignment::azimuth(p, q));
+    label.layer = kLabelLayer;
     label.vertical = VerticalAlignment::top;
     label.horizontal = HorizontalAlignment::center;
     drawing_.entities.emplace_back(std::move(label));
@@ -379,6 +419,34 @@ LightweightPolyline drawsjx(const alignment::Route& route, double sjxqdzh, doubl
   vertex_at(sjxzdzh);
   polyline.color = color_index(color);
   return polyline;
+}
+
+double design_line_linetype_scale(double length) {
+  if (!(std::isfinite(length) && length > 0)) return 1;
+  const double target = std::log10(length / 100);
+  const double decade = std::floor(target);
+  double best = 1, distance = std::numeric_limits<double>::infinity();
+  for (const double d : {decade, decade + 1})
+    for (const double m : {1.0, 2.0, 5.0}) {
+      const double candidate = std::log10(m) + d;
+      if (std::fabs(candidate - target) < distance) {
+        distance = std::fabs(candidate - target);
+        best = m * std::pow(10.0, d);
+      }
+    }
+  return best;
+}
+
+double readable_rotation(double radians) {
+  if (!std::isfinite(radians)) throw ComputeError("a label rotation is not finite");
+  constexpr double kPi = alignment::kPi;
+  double r = std::remainder(radians, 2 * kPi);  // [-pi, pi]
+  if (r <= -kPi) r += 2 * kPi;
+  if (r > kPi / 2)
+    r -= kPi;
+  else if (r <= -kPi / 2)
+    r += kPi;
+  return r;
 }
 
 Drawing plan_drawing(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
