@@ -22,7 +22,7 @@ readonly packages=(
   qt6-base-dev libxlsxwriter-dev
   python3-openpyxl python3-ezdxf
   xvfb xauth fonts-noto-cjk fonts-liberation2
-  libreoffice-calc-nogui librecad poppler-utils
+  libreoffice-calc-nogui librecad poppler-utils fonts-crosextra-carlito
   dpkg-dev file lintian desktop-file-utils
 )
 jobs="$(nproc)"

@@ -96,7 +96,8 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
   state->settings = settings;
   state->step_len = setting_number(settings.step_text);  // before any prompt
   state->stationed = read_route(ui, settings.engine);
-  state->girders = stationing::read_girder_data(read_chosen(ask(ui, Dialog::girders)), state->chains(),
+  state->girder_file = ask(ui, Dialog::girders);
+  state->girders = stationing::read_girder_data(read_chosen(state->girder_file), state->chains(),
                                                 settings.segment_text);
   state->layout =
       layout::compute_layout(state->girders, state->route(), state->step_len,

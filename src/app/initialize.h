@@ -89,6 +89,7 @@ struct ProgramState {
   const alignment::Route& route() const { return stationed->route(); }
   const stationing::ChainTable& chains() const { return stationed->chains(); }
   stationing::GirderData girders;  // as read
+  std::string girder_file;         // the girder data file as chosen, naming the bridge on paper
   layout::LayoutResult layout;     // complete
   Warnings warnings;               // what the run read and assumed, in the order found
   double step_len = 0;

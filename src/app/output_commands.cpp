@@ -30,6 +30,8 @@ const char* output_file_name(OutputKind kind) {
 
 std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
                                     const cad::PlanSettings& plan, const std::filesystem::path& path) {
+  // The tables name the bridge by its girder file.
+  const std::string bridge = std::filesystem::path(state.girder_file).filename().string();
   // The one error trap of an output command.
   try {
     switch (kind) {
@@ -37,10 +39,10 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
         cad::write_plan_dxf(state.girders, state.layout, state.route(), plan, path);
         break;
       case OutputKind::girder_lengths:
-        output::girder_length_table(state.girders, state.layout, path);
+        output::girder_length_table(state.girders, state.layout, path, bridge);
         break;
       case OutputKind::cantilevers:
-        output::cantilever_table(state.girders, state.layout, path);
+        output::cantilever_table(state.girders, state.layout, path, bridge);
         break;
     }
   } catch (const CheckFailed& failure) {

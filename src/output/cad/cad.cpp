@@ -2,13 +2,18 @@
 
 #include "common/atomic_file.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -126,19 +131,80 @@ void append_unicode_escape(std::string& out, char32_t unit) {
 
 }  // namespace
 
+namespace {
+
+// One character from UTF-8 to GBK; the converter is opened once for a
+// string, at its first character beyond ASCII.
+class GbkEncoder {
+ public:
+  GbkEncoder() = default;
+  ~GbkEncoder() {
+    if (ok()) iconv_close(cd_);
+  }
+  GbkEncoder(const GbkEncoder&) = delete;
+  GbkEncoder& operator=(const GbkEncoder&) = delete;
+
+  // The GBK bytes of the code point, or false when GBK lacks it.
+  bool encode(char32_t cp, std::string& out) {
+    if (!opened_) {
+      opened_ = true;
+      cd_ = iconv_open("GBK", "UTF-8");
+    }
+    if (!ok()) return false;
+    char utf8[4];
+    std::size_t n = 0;
+    if (cp < 0x800) {
+      utf8[n++] = static_cast<char>(0xC0 | (cp >> 6));
+    } else if (cp < 0x10000) {
+      utf8[n++] = static_cast<char>(0xE0 | (cp >> 12));
+      utf8[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    } else {
+      utf8[n++] = static_cast<char>(0xF0 | (cp >> 18));
+      utf8[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      utf8[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    utf8[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    char gbk[8];
+    char* in = utf8;
+    char* to = gbk;
+    std::size_t in_left = n, out_left = sizeof gbk;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd_, &in, &in_left, &to, &out_left) == static_cast<std::size_t>(-1) || in_left != 0) return false;
+    // A double-byte character only: GBK's single bytes are ASCII, which is
+    // written as it stands.
+    if (to - gbk != 2) return false;
+    out.append(gbk, static_cast<std::size_t>(to - gbk));
+    return true;
+  }
+
+ private:
+  static iconv_t none() { return reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)); }
+  bool ok() const { return cd_ != none(); }
+  bool opened_ = false;
+  iconv_t cd_ = none();
+};
+
+}  // namespace
+
 std::string dxf_string(std::string_view utf8) {
   std::string out;
+  GbkEncoder gbk;
   std::size_t at = 0;
   while (at < utf8.size()) {
     const char32_t cp = next_code_point(utf8, at);
-    if (cp == '^') {
-      out += "^ ";
-    } else if (cp < 0x20 || cp == 0x7F) {
-      out += '^';
-      out += static_cast<char>(cp == 0x7F ? '?' : cp + 0x40);
-    } else if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp <= 0xFFFF) {
+    if (cp < 0x80) {
+      if (cp == '^') {
+        out += "^ ";
+      } else if (cp < 0x20 || cp == 0x7F) {
+        out += '^';
+        out += static_cast<char>(cp == 0x7F ? '?' : cp + 0x40);
+      } else {
+        out += static_cast<char>(cp);
+      }
+      continue;
+    }
+    if (gbk.encode(cp, out)) continue;
+    if (cp <= 0xFFFF) {
       append_unicode_escape(out, cp);
     } else {
       const char32_t v = cp - 0x10000;
@@ -148,6 +214,8 @@ std::string dxf_string(std::string_view utf8) {
   }
   return out;
 }
+
+Linetype center_linetype() { return {"CENTER", "Center ____ _ ____ _ ____ _ ____ _ ____", {1.25, -0.25, 0.25, -0.25}}; }
 
 // ---------------------------------------------------------------- writer
 
@@ -214,9 +282,14 @@ struct Handles {
            mline_style_dictionary = take(), mline_style_standard = take(), plot_settings_dictionary = take(),
            plot_style_dictionary = take(), plot_style_normal = take();
   unsigned model_layout = take(), paper_layout = take();
-  unsigned first_style = 0, first_ucs = 0, first_entity = 0;
+  unsigned extents_view = take();
+  unsigned first_linetype = 0, first_layer = 0, first_style = 0, first_ucs = 0, first_entity = 0;
 
   explicit Handles(const Drawing& drawing) {
+    first_linetype = next;
+    next += static_cast<unsigned>(drawing.linetypes.size());
+    first_layer = next;
+    next += static_cast<unsigned>(drawing.layers.size());
     first_style = next;
     next += static_cast<unsigned>(drawing.text_styles.size());
     first_ucs = next;
@@ -231,6 +304,7 @@ class DxfDocument {
   explicit DxfDocument(const Drawing& drawing) : drawing_(drawing), handles_(drawing), box_(extents(drawing)) {}
 
   std::string write() {
+    check_names();
     header();
     classes();
     tables();
@@ -246,6 +320,45 @@ class DxfDocument {
   Handles handles_;
   Extents box_;
   GroupWriter w_;
+
+  // Every layer and linetype that an entity or layer names is defined, and
+  // defined once (names compare without regard to case, as CAD programs
+  // compare them).
+  void check_names() const {
+    const auto key = [](std::string name) {
+      for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      return name;
+    };
+    std::set<std::string> linetypes{key(kByBlock), key(kByLayer), key(kContinuous)};
+    for (const Linetype& linetype : drawing_.linetypes) {
+      if (!linetypes.insert(key(linetype.name)).second)
+        throw ComputeError("linetype \"" + linetype.name + "\" is defined twice");
+      for (const double element : linetype.pattern)
+        if (!std::isfinite(element))
+          throw ComputeError("linetype \"" + linetype.name + "\" has an element that is not finite");
+    }
+    std::set<std::string> layers{key(kLayerZero)};
+    for (const Layer& layer : drawing_.layers) {
+      if (!layers.insert(key(layer.name)).second) throw ComputeError("layer \"" + layer.name + "\" is defined twice");
+      if (layer.color < 1 || layer.color > 255)
+        throw ComputeError("layer \"" + layer.name + "\": colour " + std::to_string(layer.color) +
+                           " is no layer colour (1 to 255)");
+      if (!linetypes.count(key(layer.linetype)) || key(layer.linetype) == key(kByLayer) ||
+          key(layer.linetype) == key(kByBlock))
+        throw ComputeError("layer \"" + layer.name + "\" takes the undefined linetype \"" + layer.linetype + "\"");
+    }
+    for (const Entity& entity : drawing_.entities) {
+      const std::string& layer = std::visit([](const auto& e) -> const std::string& { return e.layer; }, entity);
+      if (!layers.count(key(layer))) throw ComputeError("an entity lies on the undefined layer \"" + layer + "\"");
+      if (const auto* polyline = std::get_if<LightweightPolyline>(&entity)) {
+        if (!linetypes.count(key(polyline->linetype)))
+          throw ComputeError("a polyline takes the undefined linetype \"" + polyline->linetype + "\"");
+        if (!(std::isfinite(polyline->linetype_scale) && polyline->linetype_scale > 0))
+          throw ComputeError("a polyline's linetype scale is not positive");
+      }
+    }
+  }
 
   void section(const char* name) {
     w_.text(0, "SECTION");
@@ -263,7 +376,7 @@ class DxfDocument {
     w_.text(9, "$ACADMAINTVER");
     w_.integer(70, 6);
     w_.text(9, "$DWGCODEPAGE");
-    w_.text(3, "ANSI_1252");
+    w_.text(3, "ANSI_936");
     w_.text(9, "$INSBASE");
     w_.point(10, {}, "insertion base");
     w_.text(9, "$EXTMIN");
@@ -333,8 +446,7 @@ class DxfDocument {
     ltype_table();
     layer_table();
     style_table();
-    table("VIEW", handles_.view_table, 0);
-    end_table();
+    view_table();
     ucs_table();
     appid_table();
     dimstyle_table();
@@ -342,20 +454,32 @@ class DxfDocument {
     end_section();
   }
 
-  // The initial view: the extents, centred, with a margin around them.
-  void vport_table() {
-    constexpr double kAspect = 1.5;
+  // The extents, centred, with a margin around them, in a view of the
+  // aspect of a screen.
+  struct ViewBox {
+    static constexpr double kAspect = 1.5;
+    double centre_x = 0, centre_y = 0, height = 1;
+  };
+  ViewBox view_box() const {
     const WorldPoint lo = extent_min(), hi = extent_max();
     const double width = hi.x - lo.x, height = hi.y - lo.y;
-    double view_height = std::max(height, width / kAspect) * 1.1;
-    if (!(view_height > 0)) view_height = 1;
+    ViewBox box{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, std::max(height, width / ViewBox::kAspect) * 1.1};
+    if (!(box.height > 0)) box.height = 1;
+    return box;
+  }
+
+  // The initial view: the extents, centred, with a margin around them.
+  void vport_table() {
+    constexpr double kAspect = ViewBox::kAspect;
+    const ViewBox box = view_box();
+    const double view_height = box.height;
     table("VPORT", handles_.vport_table, 1);
     record("VPORT", handles_.vport_active, handles_.vport_table, "AcDbViewportTableRecord");
     w_.text(2, "*Active");
     w_.integer(70, 0);
     w_.point2(10, 0, 0, "viewport");
     w_.point2(11, 1, 1, "viewport");
-    w_.point2(12, (lo.x + hi.x) / 2, (lo.y + hi.y) / 2, "view centre");
+    w_.point2(12, box.centre_x, box.centre_y, "view centre");
     w_.point2(13, 0, 0, "snap base");
     w_.point2(14, 1, 1, "snap spacing");
     w_.point2(15, 10, 10, "grid spacing");
@@ -386,33 +510,71 @@ class DxfDocument {
     end_table();
   }
 
-  void ltype(unsigned handle, const char* name, const char* description) {
+  // A linetype record: its elements each a dash (positive) or a gap
+  // (negative) of plain line, element type 0.
+  void ltype(unsigned handle, const Linetype& linetype) {
     record("LTYPE", handle, handles_.ltype_table, "AcDbLinetypeTableRecord");
-    w_.text(2, name);
+    w_.name(2, linetype.name);
     w_.integer(70, 0);
-    w_.text(3, description);
+    w_.name(3, linetype.description);
     w_.integer(72, 65);
-    w_.integer(73, 0);
-    w_.real(40, 0, "linetype length");
+    w_.integer(73, static_cast<long>(linetype.pattern.size()));
+    double length = 0;
+    for (const double element : linetype.pattern) length += std::fabs(element);
+    w_.real(40, length, "linetype length");
+    for (const double element : linetype.pattern) {
+      w_.real(49, element, "linetype element");
+      w_.integer(74, 0);
+    }
   }
 
   void ltype_table() {
-    table("LTYPE", handles_.ltype_table, 3);
-    ltype(handles_.ltype_byblock, "ByBlock", "");
-    ltype(handles_.ltype_bylayer, "ByLayer", "");
-    ltype(handles_.ltype_continuous, "Continuous", "Solid line");
+    table("LTYPE", handles_.ltype_table, 3 + drawing_.linetypes.size());
+    ltype(handles_.ltype_byblock, {kByBlock, "", {}});
+    ltype(handles_.ltype_bylayer, {kByLayer, "", {}});
+    ltype(handles_.ltype_continuous, {kContinuous, "Solid line", {}});
+    for (std::size_t k = 0; k < drawing_.linetypes.size(); ++k)
+      ltype(handles_.first_linetype + static_cast<unsigned>(k), drawing_.linetypes[k]);
     end_table();
   }
 
-  void layer_table() {
-    table("LAYER", handles_.layer_table, 1);
-    record("LAYER", handles_.layer_0, handles_.layer_table, "AcDbLayerTableRecord");
-    w_.text(2, "0");
+  void layer(unsigned handle, const Layer& layer) {
+    record("LAYER", handle, handles_.layer_table, "AcDbLayerTableRecord");
+    w_.name(2, layer.name);
     w_.integer(70, 0);
-    w_.integer(62, 7);
-    w_.text(6, "Continuous");
+    w_.integer(62, layer.color);
+    w_.name(6, layer.linetype);
     w_.integer(370, -3);
     w_.handle(390, handles_.plot_style_normal);
+  }
+
+  void layer_table() {
+    table("LAYER", handles_.layer_table, 1 + drawing_.layers.size());
+    layer(handles_.layer_0, {kLayerZero, 7, kContinuous});
+    for (std::size_t k = 0; k < drawing_.layers.size(); ++k)
+      layer(handles_.first_layer + static_cast<unsigned>(k), drawing_.layers[k]);
+    end_table();
+  }
+
+  // The named view of the extents, with the same margin as the initial view.
+  void view_table() {
+    const ViewBox box = view_box();
+    table("VIEW", handles_.view_table, 1);
+    record("VIEW", handles_.extents_view, handles_.view_table, "AcDbViewTableRecord");
+    w_.name(2, kExtentsView);
+    w_.integer(70, 0);
+    w_.real(40, box.height, "view height");
+    w_.point2(10, box.centre_x, box.centre_y, "view centre");
+    w_.real(41, box.height * ViewBox::kAspect, "view width");
+    w_.point(11, {0, 0, 1}, "view direction");
+    w_.point(12, {0, 0, 0}, "view target");
+    w_.real(42, 50, "lens length");
+    w_.real(43, 0, "front clip");
+    w_.real(44, 0, "back clip");
+    w_.real(50, 0, "twist angle");
+    w_.integer(71, 0);
+    w_.integer(281, 0);
+    w_.integer(72, 0);
     end_table();
   }
 
@@ -543,20 +705,26 @@ class DxfDocument {
 
   // ------------------------------------------------------------ entities
 
-  void entity_head(const char* kind, unsigned handle, int color, const char* subclass) {
+  // The common groups of an entity: its layer, its linetype and linetype
+  // scale where they are not the layer's, its colour where it is not the
+  // layer's.
+  void entity_head(const char* kind, unsigned handle, int color, const std::string& layer, const char* subclass,
+                   const std::string& linetype = kByLayer, double linetype_scale = 1) {
     if (color < kColorByBlock || color > kColorByLayer)
       throw ComputeError("colour " + std::to_string(color) + " of a " + kind + " is no colour index (0 to 256)");
     w_.text(0, kind);
     w_.handle(5, handle);
     w_.handle(330, handles_.model_record);
     w_.text(100, "AcDbEntity");
-    w_.text(8, "0");
+    w_.name(8, layer);
+    if (linetype != kByLayer) w_.name(6, linetype);
     if (color != kColorByLayer) w_.integer(62, color);
+    if (linetype_scale != 1) w_.real(48, linetype_scale, "linetype scale");
     w_.text(100, subclass);
   }
 
   void line(unsigned handle, const Line& line) {
-    entity_head("LINE", handle, line.color, "AcDbLine");
+    entity_head("LINE", handle, line.color, line.layer, "AcDbLine");
     w_.point(10, line.start, "line start");
     w_.point(11, line.end, "line end");
   }
@@ -564,9 +732,10 @@ class DxfDocument {
   void polyline(unsigned handle, const LightweightPolyline& polyline) {
     if (polyline.vertices.size() < 2)
       throw ComputeError("a polyline of " + std::to_string(polyline.vertices.size()) + " vertex");
-    entity_head("LWPOLYLINE", handle, polyline.color, "AcDbPolyline");
+    entity_head("LWPOLYLINE", handle, polyline.color, polyline.layer, "AcDbPolyline", polyline.linetype,
+                polyline.linetype_scale);
     w_.integer(90, static_cast<long>(polyline.vertices.size()));
-    w_.integer(70, 0);
+    w_.integer(70, polyline.linetype_generation ? 128 : 0);
     w_.real(43, 0, "polyline width");
     for (const Vertex& v : polyline.vertices) w_.point2(10, v.x, v.y, "polyline vertex");
   }
@@ -581,7 +750,7 @@ class DxfDocument {
 
   void text(unsigned handle, const Text& text) {
     if (!(text.height > 0)) throw ComputeError("text height " + std::to_string(text.height) + " is not positive");
-    entity_head("TEXT", handle, text.color, "AcDbText");
+    entity_head("TEXT", handle, text.color, text.layer, "AcDbText");
     // The first point is where a reader without justification places the
     // text; justified texts are placed by the second, the alignment point.
     w_.point(10, text.position, "text position");

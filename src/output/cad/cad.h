@@ -10,8 +10,15 @@
 // list.
 //
 // Coordinates are written with round-trip precision (the shortest decimal
-// that reads back to the same double); texts and names outside ASCII are
-// written as \U+XXXX escapes, so the file itself is plain ASCII.
+// that reads back to the same double).  The file's code page is ANSI_936:
+// texts and names are written in GBK, as CAD programs in China write them;
+// only a character GBK lacks is written as a \U+XXXX escape.
+//
+// Every entity lies on a named layer and keeps its own explicit colour; the
+// layers and linetypes the drawing command adds are written beside layer
+// "0" and the linetypes ByBlock, ByLayer and Continuous.  The drawing opens
+// at its extents: the header's $EXTMIN/$EXTMAX, the active viewport and a
+// named view (kExtentsView) all hold them.
 #pragma once
 
 #include <filesystem>
@@ -41,9 +48,18 @@ struct WorldPoint {
   double x = 0, y = 0, z = 0;
 };
 
+// The layer every drawing has, and the linetypes every drawing has.
+inline constexpr const char* kLayerZero = "0";
+inline constexpr const char* kByLayer = "ByLayer";
+inline constexpr const char* kByBlock = "ByBlock";
+inline constexpr const char* kContinuous = "Continuous";
+// The named view of the drawing's extents.
+inline constexpr const char* kExtentsView = "全图";
+
 struct Line {
   WorldPoint start, end;
   int color = kColorByLayer;
+  std::string layer = kLayerZero;
 };
 
 // A vertex of a light-weight polyline in the world plane z = 0.
@@ -52,9 +68,17 @@ struct Vertex {
 };
 
 // An open light-weight polyline in the world plane z = 0 (normal +z).
+// A linetype other than the layer's (`linetype`) is drawn with its pattern
+// scaled by `linetype_scale`; with `linetype_generation` the pattern runs on
+// continuously over the vertices instead of starting anew at each one, so a
+// finely sampled curve still shows its dashes.
 struct LightweightPolyline {
   std::vector<Vertex> vertices;
   int color = kColorByLayer;
+  std::string layer = kLayerZero;
+  std::string linetype = kByLayer;
+  double linetype_scale = 1;
+  bool linetype_generation = false;
 };
 
 // The justification of a single-line text, numbered as CAD programs number
@@ -75,6 +99,7 @@ struct Text {
   HorizontalAlignment horizontal = HorizontalAlignment::left;
   VerticalAlignment vertical = VerticalAlignment::baseline;
   int color = kColorByLayer;
+  std::string layer = kLayerZero;
 };
 
 using Entity = std::variant<Line, LightweightPolyline, Text>;
@@ -94,10 +119,32 @@ struct Ucs {
   WorldPoint origin, x_axis_point, y_axis_point;
 };
 
+// A linetype: its pattern of dashes (positive, drawn) and gaps (negative)
+// in drawing units at linetype scale 1.
+struct Linetype {
+  std::string name;
+  std::string description;
+  std::vector<double> pattern;
+};
+
+// The centre-line linetype CENTER: a long dash, a gap, a short dash, a gap
+// (1.25, 0.25, 0.25, 0.25; 2 units a repeat).
+Linetype center_linetype();
+
+// A layer: its own colour (1..255) and linetype, which entities by layer
+// take.
+struct Layer {
+  std::string name;
+  int color = 7;
+  std::string linetype = kContinuous;
+};
+
 // What a drawing command produced, in the order it produced it.
 struct Drawing {
   std::vector<Ucs> coordinate_systems;
   std::vector<TextStyle> text_styles;  // beside "Standard", which every drawing has
+  std::vector<Linetype> linetypes;     // beside ByBlock, ByLayer and Continuous
+  std::vector<Layer> layers;           // beside "0"
   std::vector<Entity> entities;
 };
 
@@ -109,16 +156,19 @@ struct Extents {
 };
 Extents extents(const Drawing& drawing);
 
-// A string as a DXF value: characters outside ASCII as \U+XXXX (those beyond
-// the basic plane as two escapes of their UTF-16 surrogates), control
-// characters in caret notation (^J for a line feed, "^ " for a caret).
-// Malformed UTF-8 stands as U+FFFD.
+// A string as a DXF value of code page ANSI_936: characters outside ASCII
+// in GBK, a character that GBK lacks as \U+XXXX (one beyond the basic plane
+// as two escapes of its UTF-16 surrogates), control characters in caret
+// notation (^J for a line feed, "^ " for a caret).  Malformed UTF-8 stands
+// as U+FFFD.
 std::string dxf_string(std::string_view utf8);
 
 // The whole drawing as the text of an R2000 DXF file.  A ComputeError when a
-// coordinate, height, width factor or rotation is not finite, a colour lies
-// outside 0..256, a text height is not positive or a polyline has fewer than
-// two vertices.
+// coordinate, height, width factor, rotation or linetype scale is not finite,
+// a colour lies outside 0..256 (a layer's outside 1..255), a text height or
+// linetype scale is not positive, a polyline has fewer than two vertices, an
+// entity lies on a layer or a layer or entity takes a linetype that the
+// drawing does not define, or a layer or linetype is defined twice.
 std::string dxf_document(const Drawing& drawing);
 
 // Writes dxf_document to `path`: into a temporary file beside it first,

@@ -67,6 +67,15 @@ WorldPoint world(double x, double y) {
 WorldPoint world(alignment::Point p) { return world(p.x, p.y); }
 
 // "L1", "L2", ... on the left deck, "R1", ... on the right.
+// A colour setting as a layer's own colour: the colour when it is one of
+// 1..255, else 7.  Never a failure: a setting that no entity uses may hold
+// anything.
+int layer_color(double setting) {
+  if (!std::isfinite(setting)) return 7;
+  const double index = round_half_even(setting);
+  return index >= 1 && index <= 255 ? static_cast<int>(index) : 7;
+}
+
 std::string girder_label(Deck deck, std::size_t j) {
   std::string label(1, deck == Deck::left ? 'L' : 'R');
   label += std::to_string(j + 1);
@@ -81,8 +90,14 @@ class PlanBuilder {
 
   Drawing build() {
     coordinate_systems();
-    drawing_.entities.emplace_back(drawsjx(route_, result_.stations.min, result_.stations.max, 0, settings_.step_len,
-                                           settings_.design_line_color));
+    layers();
+    LightweightPolyline design_line = drawsjx(route_, result_.stations.min, result_.stations.max, 0,
+                                              settings_.step_len, settings_.design_line_color);
+    design_line.layer = kDesignLineLayer;
+    design_line.linetype = drawing_.linetypes.front().name;
+    design_line.linetype_scale = design_line_linetype_scale(result_.stations.max - result_.stations.min);
+    design_line.linetype_generation = true;
+    drawing_.entities.emplace_back(std::move(design_line));
     deck_edge_lines();
     pier_lines();
     girder_lines();
@@ -119,13 +134,36 @@ class PlanBuilder {
     return result_.spans[i];
   }
 
-  void line(WorldPoint from, WorldPoint to, int color) { drawing_.entities.emplace_back(Line{from, to, color}); }
+  void line(WorldPoint from, WorldPoint to, int color, const char* layer) {
+    drawing_.entities.emplace_back(Line{from, to, color, layer});
+  }
 
-  void curve(double from, double to, double offset, double color) {
-    drawing_.entities.emplace_back(drawsjx(route_, from, to, offset, settings_.step_len, color));
+  void curve(double from, double to, double offset, double color, const char* layer) {
+    LightweightPolyline polyline = drawsjx(route_, from, to, offset, settings_.step_len, color);
+    polyline.layer = layer;
+    drawing_.entities.emplace_back(std::move(polyline));
   }
 
   // "yx" swaps world x and y (its z axis points down), "xy" is the world.
+  // One layer per kind of entity, each in its kind's colour; the design
+  // line's in the centre-line linetype.
+  void layers() {
+    const PlanSettings& s = settings_;
+    const Linetype center = center_linetype();
+    drawing_.linetypes.push_back(center);
+    drawing_.layers = {
+        {kDesignLineLayer, layer_color(s.design_line_color), center.name},
+        {kDeckEdgeLayer, layer_color(s.deck_edge_color)},
+        {kPierLineLayer, layer_color(s.pier_line_color)},
+        {kGirderLayer, layer_color(s.girder_color)},
+        {kEdgeGirderEdgeLayer, layer_color(s.cantilever_color)},
+        {kCantileverLayer, layer_color(s.cantilever_color)},
+        {kReferenceLineLayer, layer_color(s.reference_line_color)},
+        {kLabelLayer, layer_color(s.label_color)},
+        {kBearingLayer, 7},
+    };
+  }
+
   void coordinate_systems() {
     drawing_.coordinate_systems.push_back({"yx", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
     drawing_.coordinate_systems.push_back({"xy", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
@@ -143,9 +181,10 @@ class PlanBuilder {
       for (std::size_t e = 0; e < 2; ++e) {
         if (girders_.skew_angle == 90) {
           const bool inner = (deck == Deck::left) == (e == 1);
-          curve(piers.pier_stations.min, piers.pier_stations.max, offset[e], inner ? s.label_color : s.deck_edge_color);
+          curve(piers.pier_stations.min, piers.pier_stations.max, offset[e], inner ? s.label_color : s.deck_edge_color,
+                kDeckEdgeLayer);
         } else {
-          curve(piers.edge_stations[e].min, piers.edge_stations[e].max, offset[e], s.deck_edge_color);
+          curve(piers.edge_stations[e].min, piers.edge_stations[e].max, offset[e], s.deck_edge_color, kDeckEdgeLayer);
         }
       }
     }
@@ -158,7 +197,7 @@ class PlanBuilder {
       const std::array<double, 2>& offset = girders_.deck(deck).deck_edge_offset;
       const std::size_t outer = deck == Deck::left ? (offset[0] > offset[1] ? 0 : 1) : (offset[0] > offset[1] ? 1 : 0);
       for (const layout::PierLineLayout& pier : result_.deck(deck).pier_lines)
-        line(world(pier.centre), world(pier.edge[outer]), pier_color());
+        line(world(pier.centre), world(pier.edge[outer]), pier_color(), kPierLineLayer);
     }
   }
 
@@ -173,20 +212,20 @@ class PlanBuilder {
     return &*layout;
   }
 
-  void girder_line(const GirderLayout& g, int color) { line(world(g.start), world(g.end), color); }
+  void girder_line(const GirderLayout& g, int color, const char* layer) { line(world(g.start), world(g.end), color, layer); }
 
   void girder_lines() {
     for (std::size_t i = 0; i < girders_.spans.size(); ++i)
       for (Deck deck : kDecks)
         if (const DeckSpanLayout* layout = deck_of(i, deck))
-          for (const GirderLayout& g : layout->girders) girder_line(g, girder_color());
+          for (const GirderLayout& g : layout->girders) girder_line(g, girder_color(), kGirderLayer);
   }
 
   // An edge-girder edge line with its cantilever lines, one at every
   // segment point: floor(L / (segment length + 1e-7)) + 2 of them, the last
   // at the line's end.
   void edge_line_with_cantilevers(const EdgeLineLayout& edge, std::size_t i, std::size_t m) {
-    girder_line(edge.line, cantilever_color());
+    girder_line(edge.line, cantilever_color(), kEdgeGirderEdgeLayer);
     const double segment = girders_.spans[i].segment_length;
     const std::string what = "cantilever point count of span " + std::to_string(i + 1);
     const double points = int16(std::floor(quotient(edge.line.length, segment + 0.0000001, what)) + 2, what);
@@ -194,7 +233,7 @@ class PlanBuilder {
       if (k >= edge.cantilevers.size())
         throw ComputeError("the layout result holds no cantilever point [" + std::to_string(i) + "][" +
                            std::to_string(m) + "][" + std::to_string(k) + "]");
-      line(world(edge.cantilevers[k].base), world(edge.cantilevers[k].edge), cantilever_color());
+      line(world(edge.cantilevers[k].base), world(edge.cantilevers[k].edge), cantilever_color(), kCantileverLayer);
     }
   }
 
@@ -212,12 +251,13 @@ class PlanBuilder {
       for (Deck deck : kDecks)
         if (on_deck(girders_.spans[i].side, deck)) {
           const layout::PxReference& ref = span(i).px[deck_index(deck)];
-          line(world(ref.start), world(ref.end), reference_color());
+          line(world(ref.start), world(ref.end), reference_color(), kReferenceLineLayer);
         }
   }
 
-  // The label of a girder runs along it from its start to its end, the top
-  // centre of the text at the girder's middle.
+  // The label of a girder runs along it, the top centre of the text at the
+  // girder's middle: from its start to its end, or from its end to its start
+  // where that would put the label upside down.
   void label(const std::string& text, const GirderLayout& g) {
     const alignment::Point p = g.start, q = g.end;
     Text label;
@@ -230,7 +270,8 @@ class PlanBuilder {
     label.color = label_color();
     label.width_factor = kLabelWidthFactor;
     label.style = kLabelStyle;
-    label.rotation = alignment::kPi / 2 - alignment::azimuth(p, q);
+    label.rotation = readable_rotation(alignment::kPi / 2 - alignment::azimuth(p, q));
+    label.layer = kLabelLayer;
     label.vertical = VerticalAlignment::top;
     label.horizontal = HorizontalAlignment::center;
     drawing_.entities.emplace_back(std::move(label));
@@ -271,6 +312,34 @@ LightweightPolyline drawsjx(const alignment::Route& route, double sjxqdzh, doubl
   vertex_at(sjxzdzh);
   polyline.color = color_index(color);
   return polyline;
+}
+
+double design_line_linetype_scale(double length) {
+  if (!(std::isfinite(length) && length > 0)) return 1;
+  const double target = std::log10(length / 100);
+  const double decade = std::floor(target);
+  double best = 1, distance = std::numeric_limits<double>::infinity();
+  for (const double d : {decade, decade + 1})
+    for (const double m : {1.0, 2.0, 5.0}) {
+      const double candidate = std::log10(m) + d;
+      if (std::fabs(candidate - target) < distance) {
+        distance = std::fabs(candidate - target);
+        best = m * std::pow(10.0, d);
+      }
+    }
+  return best;
+}
+
+double readable_rotation(double radians) {
+  if (!std::isfinite(radians)) throw ComputeError("a label rotation is not finite");
+  constexpr double kPi = alignment::kPi;
+  double r = std::remainder(radians, 2 * kPi);  // [-pi, pi]
+  if (r <= -kPi) r += 2 * kPi;
+  if (r > kPi / 2)
+    r -= kPi;
+  else if (r <= -kPi / 2)
+    r += kPi;
+  return r;
 }
 
 Drawing plan_drawing(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,

@@ -8,6 +8,14 @@
 // cantilever segment lines (a setting); the reference chords of a "PX"
 // layout; and a number label along every girder (a setting).
 //
+// The design line is drawn in the centre-line linetype CENTER, its pattern
+// running on over the sampled vertices, at a linetype scale of 1, 2 or 5
+// times a power of ten near a hundredth of its length (some fifty dashes
+// along it).  A girder label reads from the bottom or the right of the
+// sheet: its rotation lies in (-90°, 90°]; a label along a girder that runs
+// westward is turned by 180° about its top-centre point, which stays on the
+// girder's middle, so that it hangs on the other side of its girder.
+//
 // Plane points (X north, Y east) are drawn at the world points (Y, X, 0), so
 // that north is up and east to the right.  Curves parallel to the route are
 // sampled at the sampling step (drawsjx), straight elements are drawn between
@@ -34,6 +42,20 @@
 #include "stationing/girder_data.h"
 
 namespace kelvarn::cad {
+
+// The layers of the plan, one per kind of entity, and the bearings' layer
+// (drawn by the bearings' command).  A layer's own colour is its kind's
+// colour setting when that is a colour 1..255, else 7; every entity keeps
+// its explicit colour all the same.
+inline constexpr const char* kDesignLineLayer = "设计线";
+inline constexpr const char* kDeckEdgeLayer = "桥面边线";
+inline constexpr const char* kPierLineLayer = "墩台线";
+inline constexpr const char* kGirderLayer = "梁";
+inline constexpr const char* kEdgeGirderEdgeLayer = "边梁边线";
+inline constexpr const char* kCantileverLayer = "悬臂线";
+inline constexpr const char* kReferenceLineLayer = "参考线";
+inline constexpr const char* kLabelLayer = "梁号";
+inline constexpr const char* kBearingLayer = "支座";
 
 // The label style and its two font files.
 inline constexpr const char* kLabelStyle = "qxl_bz";
@@ -78,6 +100,15 @@ class IntegerOverflow : public ComputeError {
 // vertices), a colour that is no colour index, and the failures of the route.
 LightweightPolyline drawsjx(const alignment::Route& route, double sjxqdzh, double sjxzdzh, double sjxpj, double sjxstep,
                             double sjxcol);
+
+// The linetype scale of the design line over `length` metres: 1, 2 or 5
+// times a power of ten, the nearest to length / 100 on a logarithmic scale;
+// 1 for a length that is not positive.
+double design_line_linetype_scale(double length);
+
+// A label's rotation (radians) turned into (-pi, pi] and then, when it lies
+// outside (-pi/2, pi/2], by pi into it.
+double readable_rotation(double radians);
 
 // The whole plan as a drawing.  `girders` is the girder data as read (its
 // counts include the two edge lines), `result` the complete layout (its

@@ -13,6 +13,11 @@ namespace kelvarn::output {
 namespace {
 
 constexpr const char* kNumberFormat = "0.000";
+// Rows 1-2 hold the headers, columns A-D the span, line, length and segment.
+constexpr int kTitleRows = 2, kLabelColumns = 4;
+// The page header's centre: the table and its unit, which the header texts
+// of the sheet leave unsaid.
+constexpr const char* kPageTitle = "边梁悬臂表（单位：m）";
 // Keeps a line that is an exact multiple of the segment length from gaining
 // a point.
 constexpr double kSegmentAddend = 1e-7;
@@ -59,7 +64,8 @@ void span_rows(Sheet& sheet, const stationing::GirderData& data, const layout::L
   }
 }
 
-void fill(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result) {
+void fill(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result,
+          const std::string& bridge) {
   const int spans = checked_span_count(data);
   const int points = result.cantilever_seg_max;
   if (points > kSheetColumns - 4) throw Failure("more cantilever points than a sheet row holds");
@@ -85,6 +91,8 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
   std::vector<int> first_row(spans + 2, 3);
   for (int i = 1; i <= spans; ++i) first_row[i + 1] = first_row[i] + rows_of(data.spans[i - 1].side);
   const int last_row = first_row[spans + 1] - 1;
+  sheet.set_page_setup(
+      {kTitleRows, kLabelColumns, std::vector<int>(first_row.begin() + 1, first_row.end() - 1), bridge, kPageTitle});
   if (last_row >= 3) {
     sheet.set_number_format(cell_range(3, 3, last_row, 3), kNumberFormat);
     if (points > 0) sheet.set_number_format(cell_range(3, 5, last_row, points + 4), kNumberFormat);
@@ -96,12 +104,13 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
 }  // namespace
 
 void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-                      const std::filesystem::path& path) {
+                      const std::filesystem::path& path, const std::string& bridge) {
   require_complete(result, path);
   Workbook workbook = excel_connect();
+  workbook.set_properties({.title = bridge});
   Sheet& sheet = workbook.add_sheet(kCantileverSheet);
   try {
-    fill(sheet, data, result);
+    fill(sheet, data, result, bridge);
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "layout/layout_model.h"
 #include "stationing/girder_data.h"
@@ -28,7 +29,12 @@ inline constexpr const char* kCantileverFile = "cantilevers.xlsx";
 // needs (a line with more points than the cantilever grid holds), or a
 // failed write is a Failure naming the file and why; an existing file of
 // that name is then left as it was.
+//
+// `bridge` names the bridge on paper (the girder file's name): the page
+// header's left and the document title.  The header rows repeat on every
+// printed page, the label columns on every page across, and pages break only
+// between spans.
 void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-                      const std::filesystem::path& path);
+        const std::filesystem::path& path, const std::string& bridge = {});
 
 }  // namespace kelvarn::output

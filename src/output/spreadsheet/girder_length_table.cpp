@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kNumberFormat = "0.000";
 constexpr const char* kSymbolFont = "Times New Roman";
+// Rows 1-2 hold the headers, columns A-B the span names and row labels.
+constexpr int kTitleRows = 2, kLabelColumns = 2;
 
 // A label whose degree sign, character `degree_at`, is set in the symbol font.
 void degree_label(Sheet& sheet, int row, int col, const char* text, int degree_at) {
@@ -28,7 +30,8 @@ std::string girder_label(char deck, int girder) {
 }
 
 // "JX": every girder has its own angles; span i takes rows 3i to 3i + 2.
-void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result) {
+void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result,
+              const std::string& bridge) {
   const int spans = checked_span_count(data);
   const int nl = result.girders_of(Deck::left), nr = result.girders_of(Deck::right), t = nl + nr;
   const int last_row = 3 * spans + 2;
@@ -47,6 +50,7 @@ void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   for (int j = 1; j <= nl; ++j) sheet.set_text(2, 2 + j, girder_label('L', j));
   for (int j = 1; j <= nr; ++j) sheet.set_text(2, nl + 2 + j, girder_label('R', j));
   if (spans == 0) {
+    sheet.set_page_setup({kTitleRows, kLabelColumns, {}, bridge, kGirderLengthSheet});
     sheet.frame(cell_range(1, 1, last_row, std::max(t + 2, 2)));
     return;
   }
@@ -56,6 +60,9 @@ void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   degree_label(sheet, 3, 2, "α(°)", 3);
   degree_label(sheet, 4, 2, "β(°)", 3);
   sheet.set_text(5, 2, "梁长L(m)");
+  std::vector<int> starts;
+  for (int i = 1; i <= spans; ++i) starts.push_back(3 * i);
+  sheet.set_page_setup({kTitleRows, kLabelColumns, std::move(starts), bridge, kGirderLengthSheet});
   for (int i = 2; i <= spans; ++i) sheet.copy_block(cell_range("A3:B5"), 3 * i, 1);
   for (int i = 1; i <= spans; ++i) sheet.set_text(3 * i, 1, data.spans[i - 1].name);
   if (t > 0) sheet.set_number_format(cell_range(3, 3, last_row, t + 2), kNumberFormat);
@@ -93,7 +100,8 @@ void px_deck_row(Sheet& sheet, int row, int w, int span, Deck deck, const layout
 
 // "PX": the girders of a deck are parallel, so a deck has one pair of angles;
 // a span takes one row per deck.
-void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result) {
+void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result,
+              const std::string& bridge) {
   const int spans = checked_span_count(data);
   const int w = std::max(result.girders_of(Deck::left), result.girders_of(Deck::right));
 
@@ -116,6 +124,8 @@ void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   std::vector<int> first_row(spans + 1, 3);
   for (int i = 1; i < spans; ++i) first_row[i + 1] = first_row[i] + rows_of(i);
   const int last_row = spans == 0 ? 2 : first_row[spans] + rows_of(spans) - 1;
+  sheet.set_page_setup(
+      {kTitleRows, kLabelColumns, std::vector<int>(first_row.begin() + 1, first_row.end()), bridge, kGirderLengthSheet});
   if (last_row >= 3) sheet.set_number_format(cell_range(3, 3, last_row, w + 4), kNumberFormat);
 
   for (int i = 1; i <= spans; ++i) {
@@ -133,15 +143,16 @@ void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
 }  // namespace
 
 void girder_length_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-                         const std::filesystem::path& path) {
+                         const std::filesystem::path& path, const std::string& bridge) {
   require_complete(result, path);
   Workbook workbook = excel_connect();
+  workbook.set_properties({.title = bridge});
   Sheet& sheet = workbook.add_sheet(kGirderLengthSheet);
   try {
     if (data.layout_mode == LayoutMode::jx)
-      jx_table(sheet, data, result);
+      jx_table(sheet, data, result, bridge);
     else
-      px_table(sheet, data, result);
+      px_table(sheet, data, result, bridge);
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }

@@ -64,6 +64,19 @@ std::pair<int, int> parse_corner(std::string_view& text, std::string_view whole)
   return {int(row), int(col)};
 }
 
+// The characters of a UTF-8 text, each as its byte sequence.
+std::vector<std::string> characters(const std::string& text) {
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    n = std::min(n, text.size() - i);
+    chars.push_back(text.substr(i, n));
+    i += n;
+  }
+  return chars;
+}
+
 }  // namespace
 
 std::string rowcol(int rows, int cols) {
@@ -188,6 +201,152 @@ void Sheet::frame(const CellRange& table) {
   }
 }
 
+double Sheet::column_width(int col) const {
+  const auto it = column_widths_.find(col);
+  return it == column_widths_.end() ? kDefaultColumnWidth : it->second;
+}
+
+void Sheet::set_page_setup(PageSetup setup) {
+  const auto where = [&] { return "sheet " + name_ + ": the page setup"; };
+  if (setup.title_rows < 0 || setup.title_rows >= kSheetRows)
+    throw Failure(where() + " repeats " + std::to_string(setup.title_rows) + " header rows");
+  if (setup.label_columns < 0 || setup.label_columns >= kSheetColumns)
+    throw Failure(where() + " repeats " + std::to_string(setup.label_columns) + " label columns");
+  int previous = setup.title_rows;
+  for (const int row : setup.block_starts) {
+    if (row <= previous || row > kSheetRows)
+      throw Failure(where() + ": block start row " + std::to_string(row) + " does not follow row " +
+                    std::to_string(previous));
+    previous = row;
+  }
+  page_setup_ = std::move(setup);
+}
+
+// ---------------------------------------------------------------------------
+// Printing.
+
+namespace {
+
+constexpr double kPointsPerInch = 72;
+// Paper, landscape, in points: A4 297 x 210 mm, A3 420 x 297 mm.
+constexpr double kA4Width = 297 / 25.4 * kPointsPerInch, kA4Height = 210 / 25.4 * kPointsPerInch;
+constexpr double kA3Width = 420 / 25.4 * kPointsPerInch, kA3Height = 297 / 25.4 * kPointsPerInch;
+// The share of the printable area the layout fills: the reading programs
+// round column widths and row heights each their own way, and a table that
+// fills its page to the last point would gain a break of their choosing.
+constexpr double kFill = 0.98;
+// LibreOffice sets a column about 6 % wider than Excel does (it measures the
+// default font's digit, Calibri's or its metric twin Carlito's, unrounded,
+// where Excel takes whole pixels); the scale is chosen for the wider one.
+constexpr double kWidestReading = 1.06;
+
+int fitting_scale(double available, double needed) {
+  if (!(needed > 0)) return 100;
+  return int(std::min(100.0, std::floor(100 * available * kFill / needed)));
+}
+
+}  // namespace
+
+double column_points(double width) {
+  const double pixels = width < 1 ? std::trunc(width * 12 + 0.5) : std::trunc(width * 7 + 0.5) + 5;
+  return pixels * 0.75;
+}
+
+PrintLayout print_layout(const Sheet& sheet) {
+  PrintLayout layout;
+  layout.last_row = 1, layout.last_col = 1;
+  for (const auto& [key, cell] : sheet.cells()) {
+    layout.last_row = std::max(layout.last_row, key.first);
+    layout.last_col = std::max(layout.last_col, key.second);
+  }
+  for (const CellRange& block : sheet.merges()) {
+    layout.last_row = std::max(layout.last_row, block.last_row);
+    layout.last_col = std::max(layout.last_col, block.last_col);
+  }
+
+  double width = 0;
+  for (int c = 1; c <= layout.last_col; ++c) width += column_points(sheet.column_width(c)) * kWidestReading;
+  const double side_margins = 2 * kMarginLeftRight * kPointsPerInch;
+  layout.scale = fitting_scale(kA4Width - side_margins, width);
+  if (layout.scale < kMinPrintScale) {
+    layout.paper = Paper::a3;
+    layout.scale = fitting_scale(kA3Width - side_margins, width);
+    if (layout.scale < kMinPrintScale) {
+      layout.scale = kMinPrintScale;
+      layout.pages_across = true;
+    }
+  }
+
+  // The rows of a page at that scale, the header rows among them on every
+  // page; a block that would overflow the page begins the next one.
+  const PageSetup& setup = sheet.page_setup();
+  const double height = (layout.paper == Paper::a4 ? kA4Height : kA3Height) - 2 * kMarginTopBottom * kPointsPerInch;
+  const int page_rows = int(std::floor(height * kFill / (kRowHeight * layout.scale / 100.0)));
+  const int body_rows = std::max(1, page_rows - setup.title_rows);
+  int used = 0;
+  const std::vector<int>& starts = setup.block_starts;
+  for (std::size_t k = 0; k < starts.size() && starts[k] <= layout.last_row; ++k) {
+    const int end = k + 1 < starts.size() ? std::min(starts[k + 1], layout.last_row + 1) : layout.last_row + 1;
+    const int rows = end - starts[k];
+    if (used > 0 && used + rows > body_rows) {
+      if (int(layout.row_breaks.size()) == kMaxRowBreaks) break;
+      layout.row_breaks.push_back(starts[k]);
+      used = 0;
+    }
+    used += rows;
+    if (used > body_rows) used %= body_rows;  // a block taller than a page runs on over the next
+  }
+  return layout;
+}
+
+std::string page_header(const PageSetup& setup) {
+  // A text's characters, each "&" doubled, control characters as blanks.
+  const auto escaped = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::string& ch : characters(text)) {
+      if (ch == "&")
+        out.push_back("&&");
+      else if (ch.size() == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F))
+        out.push_back(" ");
+      else
+        out.push_back(std::move(ch));
+    }
+    return out;
+  };
+  const auto length = [](const std::vector<std::string>& chars) {
+    std::size_t n = 0;
+    for (const std::string& ch : chars) n += ch == "&&" ? 2 : 1;
+    return n;
+  };
+  const auto joined = [](const std::vector<std::string>& chars, std::size_t count) {
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) text += chars[k];
+    return text;
+  };
+  const std::vector<std::string> left = escaped(setup.header_left);
+  std::vector<std::string> center = escaped(setup.header_center);
+  const std::size_t codes = (left.empty() ? 0 : 2) + (center.empty() ? 0 : 2);
+  const std::size_t room = kHeaderFooterMaxChars - std::min<std::size_t>(kHeaderFooterMaxChars, codes);
+  // The centre text is the program's own and short; whatever it leaves is
+  // the bridge's.
+  while (length(center) > room) center.pop_back();
+  const std::size_t left_room = room - length(center);
+  std::string header;
+  if (!left.empty() && left_room > 2) {
+    std::size_t keep = left.size();
+    if (length(left) > left_room) {
+      keep = 0;
+      for (std::size_t n = 0; keep < left.size() && n + (left[keep] == "&&" ? 2 : 1) + 1 <= left_room; ++keep)
+        n += left[keep] == "&&" ? 2 : 1;
+      header = "&L" + joined(left, keep) + "…";
+    } else {
+      header = "&L" + joined(left, keep);
+    }
+  }
+  if (!center.empty()) header += "&C" + joined(center, center.size());
+  return header;
+}
+
 Sheet& Workbook::add_sheet(std::string name) { return sheets_.emplace_back(std::move(name)); }
 
 Workbook excel_connect() { return Workbook(); }
@@ -263,19 +422,6 @@ class FormatCache {
   std::map<std::string, lxw_format*> runs_;
 };
 
-// The characters of a UTF-8 text, each as its byte sequence.
-std::vector<std::string> characters(const std::string& text) {
-  std::vector<std::string> chars;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    n = std::min(n, text.size() - i);
-    chars.push_back(text.substr(i, n));
-    i += n;
-  }
-  return chars;
-}
-
 // The text cut into pieces of one font each: the cell font, with the font
 // runs laid over it in order.
 std::vector<std::pair<std::string, std::string>> font_pieces(const std::string& text,
@@ -302,10 +448,7 @@ class SheetWriter {
 
   void write() {
     worksheet_set_default_row(worksheet_, kWrittenRowHeight, LXW_FALSE);
-    // Printed in landscape, one page wide: a table of many girders stays
-    // readable on paper without being cut into strips.
-    worksheet_set_landscape(worksheet_);
-    worksheet_fit_to_pages(worksheet_, 1, 0);
+    write_page_setup();
     write_columns();
     // A merged block first, with blanks in its cells; then every cell of it
     // is written over with its own value and format.
@@ -340,13 +483,41 @@ class SheetWriter {
     return {cell.number_format, font_name, cell.borders};
   }
 
+  // Landscape at the fixed scale of the print layout, the header rows and
+  // label columns repeated, breaks between blocks, the page header and
+  // footer; panes frozen below the header rows and right of the labels.
+  void write_page_setup() {
+    const PageSetup& setup = sheet_.page_setup();
+    const PrintLayout layout = print_layout(sheet_);
+    worksheet_set_landscape(worksheet_);
+    worksheet_set_paper(worksheet_, layout.paper == Paper::a4 ? 9 : 8);
+    worksheet_set_print_scale(worksheet_, uint16_t(layout.scale));
+    worksheet_set_margins(worksheet_, kMarginLeftRight, kMarginLeftRight, kMarginTopBottom, kMarginTopBottom);
+    worksheet_center_horizontally(worksheet_);
+    check(worksheet_print_area(worksheet_, 0, 0, lxw_row_t(layout.last_row - 1), lxw_col_t(layout.last_col - 1)),
+          "setting the print area");
+    if (setup.title_rows > 0)
+      check(worksheet_repeat_rows(worksheet_, 0, lxw_row_t(setup.title_rows - 1)), "repeating the header rows");
+    if (setup.label_columns > 0)
+      check(worksheet_repeat_columns(worksheet_, 0, lxw_col_t(setup.label_columns - 1)),
+            "repeating the label columns");
+    if (!layout.row_breaks.empty()) {
+      std::vector<lxw_row_t> breaks;
+      for (const int row : layout.row_breaks) breaks.push_back(lxw_row_t(row - 1));
+      breaks.push_back(0);
+      check(worksheet_set_h_pagebreaks(worksheet_, breaks.data()), "setting the page breaks");
+    }
+    const std::string header = page_header(setup);
+    if (!header.empty()) check(worksheet_set_header(worksheet_, header.c_str()), "setting the page header");
+    check(worksheet_set_footer(worksheet_, kPageFooter), "setting the page footer");
+    if (setup.title_rows > 0 || setup.label_columns > 0)
+      worksheet_freeze_panes(worksheet_, lxw_row_t(setup.title_rows), lxw_col_t(setup.label_columns));
+  }
+
   // Every column carries the cell defaults, the set ones their width too,
   // in runs of equal width.
   void write_columns() {
-    const auto width = [&](int col) {
-      const auto it = sheet_.column_widths().find(col);
-      return it == sheet_.column_widths().end() ? LXW_DEF_COL_WIDTH : it->second;
-    };
+    const auto width = [&](int col) { return sheet_.column_width(col); };
     lxw_format* defaults = formats_.cell(CellStyle{"", kDefaultFontName, {}});
     for (int first = 1; first <= kSheetColumns;) {
       int last = first;
@@ -492,6 +663,15 @@ void Workbook::save(const fs::path& path) const {
   TempFile temp(path);
   LxwWorkbook workbook{workbook_new(temp.path().c_str())};
   if (!workbook.handle) throw Failure(file + ": the workbook could not be started");
+  // The strings must outlive the close, which writes them.
+  const DocumentProperties& p = properties_;
+  lxw_doc_properties properties{};
+  const auto field = [](const std::string& text) { return text.empty() ? nullptr : const_cast<char*>(text.c_str()); };
+  properties.title = field(p.title);
+  properties.author = field(p.author);
+  properties.company = field(p.company);
+  if (workbook_set_properties(workbook.handle, &properties) != LXW_NO_ERROR)
+    throw Failure(file + ": the document properties could not be set");
   FormatCache formats(workbook.handle);
   for (const Sheet& sheet : sheets_) SheetWriter(workbook.handle, formats, sheet, file).write();
   if (const lxw_error error = workbook.close(); error != LXW_NO_ERROR)

@@ -13,6 +13,13 @@
 // Rows and columns count from 1, as on the sheet; a cell range is given by
 // its corners or by an A1 text ("C1:G1").  Numbers keep their double value;
 // libxlsxwriter writes them with 16 significant digits.
+//
+// Printing: a sheet says which rows are its headers, which columns its
+// labels, where its blocks begin and what its page header says (PageSetup);
+// the writer chooses the paper and a fixed print scale from the column
+// widths and places the page breaks between blocks (print_layout).  No
+// fit-to-page: the programs that read the workbook ignore manual page breaks
+// under it, and the scale they would choose is unknown here.
 #pragma once
 
 #include <compare>
@@ -35,6 +42,8 @@ inline constexpr int kSheetColumns = 16384;
 inline constexpr const char* kDefaultFontName = "宋体";
 inline constexpr double kDefaultFontSize = 10;
 inline constexpr double kRowHeight = 15;
+// The width of a column whose width is not set (characters).
+inline constexpr double kDefaultColumnWidth = 8.43;
 
 // rowcol: the A1 address of a cell, the column letters then the row in
 // decimal: (3, 2) gives B3, (1, 27) AA1, (7, 52) AZ7.  A row or column off
@@ -78,6 +87,59 @@ struct Cell {
   Borders borders;
 };
 
+// How a sheet prints and what stays on screen while it scrolls.
+struct PageSetup {
+  int title_rows = 0;        // rows 1..title_rows repeat atop every printed page
+  int label_columns = 0;     // columns 1..label_columns repeat on every page across
+  std::vector<int> block_starts;  // the first row of every block a page break never cuts
+  // The page header: left (the bridge) and centre (the table's name) as
+  // plain texts; the writer doubles their "&" and shortens the left one to
+  // keep the header within the 255 characters a workbook allows.
+  std::string header_left, header_center;
+};
+
+// The page header and footer and the document title as written.
+inline constexpr int kHeaderFooterMaxChars = 255;
+// The footer: page N of M in the centre, the print date (the date field, so
+// that no date is written into the file) on the right.
+inline constexpr const char* kPageFooter = "&C第 &P 页，共 &N 页&R&D";
+
+enum class Paper { a4, a3 };
+
+// How a sheet is printed: landscape on A4 at a fixed scale (per cent), or on
+// A3 when the A4 scale would fall below kMinPrintScale (text under 7 points);
+// a table too wide even for A3 at that scale prints at it on several pages
+// across.  `row_breaks` holds the rows that begin a new page, each the first
+// row of a block, so that no block is cut; at most kMaxRowBreaks of them
+// (a workbook holds no more), the rest of a longer table broken where the
+// reading program chooses.
+struct PrintLayout {
+  Paper paper = Paper::a4;
+  int scale = 100;
+  bool pages_across = false;
+  std::vector<int> row_breaks;
+  int last_row = 0, last_col = 0;  // the printed range is A1 to (last_row, last_col)
+};
+inline constexpr int kMinPrintScale = 70;
+inline constexpr int kMaxRowBreaks = 1023;
+
+// Page margins (inches) and the paper, landscape (points).
+inline constexpr double kMarginLeftRight = 0.7, kMarginTopBottom = 0.75, kMarginHeaderFooter = 0.3;
+
+class Sheet;
+// The page header as written: "&L" the left text, "&C" the centre one, each
+// "&" doubled; the left text shortened (ending in "…") when the whole would
+// exceed kHeaderFooterMaxChars characters.  Control characters become blanks.
+std::string page_header(const PageSetup& setup);
+// The print layout of a sheet from its column widths, the fixed row height
+// and its page setup.
+PrintLayout print_layout(const Sheet& sheet);
+
+// A column width in characters as printed, in points: Excel's whole pixels
+// of the default font's digit width (7 pixels, 5 of padding) at 96 pixels
+// per inch.
+double column_points(double width);
+
 class Sheet {
  public:
   explicit Sheet(std::string name);
@@ -110,6 +172,14 @@ class Sheet {
   const std::map<int, double>& column_widths() const { return column_widths_; }
   // The merged block that holds the cell, or nullptr.
   const CellRange* merge_at(int row, int col) const;
+  // The column width as the writer writes it: the set one or the default.
+  double column_width(int col) const;
+
+  // A setup whose title rows, label columns or block starts lie off the
+  // sheet, or whose block starts are not increasing below the title rows,
+  // is a Failure.
+  void set_page_setup(PageSetup setup);
+  const PageSetup& page_setup() const { return page_setup_; }
 
  private:
   Cell& at(int row, int col);
@@ -118,6 +188,14 @@ class Sheet {
   std::map<std::pair<int, int>, Cell> cells_;  // keyed (row, col)
   std::vector<CellRange> merges_;
   std::map<int, double> column_widths_;
+  PageSetup page_setup_;
+};
+
+// The document properties of a workbook.
+struct DocumentProperties {
+  std::string title;  // the girder file
+  std::string author = "Kelvarn";
+  std::string company = "Kelvarn";
 };
 
 class Workbook {
@@ -126,6 +204,8 @@ class Workbook {
   // workbook.
   Sheet& add_sheet(std::string name);
   const std::deque<Sheet>& sheets() const { return sheets_; }
+  void set_properties(DocumentProperties properties) { properties_ = std::move(properties); }
+  const DocumentProperties& properties() const { return properties_; }
 
   // Writes the workbook to `path`: into a temporary file in the same folder
   // first, renamed into place only once it is complete, so that a failed
@@ -136,6 +216,7 @@ class Workbook {
 
  private:
   std::deque<Sheet> sheets_;
+  DocumentProperties properties_;
 };
 
 // excel_connect: starts a new, empty workbook.

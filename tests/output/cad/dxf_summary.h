@@ -74,7 +74,7 @@ inline QJsonObject read_dxf_summary(const std::filesystem::path& file) {
 
 // The reader found nothing to complain about: no audit error or fix, no
 // repair while loading, unique handles with existing owners, a handle seed
-// beyond every handle, a pure ASCII file.
+// beyond every handle, a file of code page ANSI_936 that reads as GBK.
 inline void expect_clean(const QJsonObject& summary) {
   const QJsonObject audit = summary["audit"].toObject();
   EXPECT_TRUE(audit["errors"].toArray().isEmpty()) << QJsonDocument(audit).toJson().toStdString();
@@ -86,7 +86,8 @@ inline void expect_clean(const QJsonObject& summary) {
   EXPECT_TRUE(handles["bad_owners"].toArray().isEmpty())
       << QJsonDocument(handles["bad_owners"].toArray()).toJson().toStdString();
   EXPECT_EQ(handles["odd_line_count"].toInt(), 0);
-  EXPECT_FALSE(handles["non_ascii"].toBool());
+  EXPECT_FALSE(handles["not_gbk"].toBool());
+  EXPECT_EQ(summary["header"].toObject()["DWGCODEPAGE"].toString(), "ANSI_936");
   EXPECT_GT(summary["header"].toObject()["HANDSEED"].toInt(), handles["max"].toInt());
   EXPECT_EQ(summary["dxfversion"].toString(), "AC1015");
 }

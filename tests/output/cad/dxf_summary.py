@@ -63,14 +63,20 @@ def handle_check(path):
     missing = [f"{kind} {h}" for kind, h, o in owners if o is None or (o != "0" and o not in handles)]
     top = max((int(h, 16) for h in handles), default=0)
     with open(path, "rb") as f:
-        non_ascii = any(byte > 127 for byte in f.read())
+        data = f.read()
+    try:
+        data.decode("gbk")
+        not_gbk = False
+    except UnicodeDecodeError:
+        not_gbk = True
     return {
         "count": len(handles),
         "max": top,
         "duplicates": duplicates,
         "bad_owners": missing,
         "odd_line_count": odd,
-        "non_ascii": non_ascii,
+        "not_gbk": not_gbk,
+        "escapes": data.count(b"\\U+"),
     }
 
 
@@ -80,7 +86,14 @@ def point(v):
 
 def entity_summary(e):
     kind = e.dxftype()
-    item = {"type": kind, "color": e.dxf.get("color", 256), "owner": e.dxf.owner}
+    item = {
+        "type": kind,
+        "color": e.dxf.get("color", 256),
+        "owner": e.dxf.owner,
+        "layer": e.dxf.layer,
+        "linetype": e.dxf.get("linetype", "BYLAYER"),
+        "ltscale": e.dxf.get("ltscale", 1.0),
+    }
     if kind == "LINE":
         item["start"] = point(e.dxf.start)
         item["end"] = point(e.dxf.end)
@@ -89,6 +102,7 @@ def entity_summary(e):
         item["closed"] = e.closed
         item["elevation"] = e.dxf.elevation
         item["extrusion"] = point(e.dxf.extrusion)
+        item["plinegen"] = bool(e.dxf.flags & 128)
     elif kind == "TEXT":
         item.update(
             text=decode_dxf_unicode(e.dxf.text),
@@ -125,12 +139,24 @@ def main(path):
             "HANDSEED": int(header["$HANDSEED"], 16),
             "EXTMIN": point(header["$EXTMIN"]),
             "EXTMAX": point(header["$EXTMAX"]),
+            "DWGCODEPAGE": header["$DWGCODEPAGE"],
         },
         "handles": handle_check(path),
         "vport": [
             {"name": v.dxf.name, "center": point(v.dxf.center), "height": v.dxf.height} for v in active
         ],
         "layers": [layer.dxf.name for layer in doc.layers],
+        "layer_table": [
+            {"name": layer.dxf.name, "color": layer.dxf.color, "linetype": layer.dxf.linetype} for layer in doc.layers
+        ],
+        "linetypes": [
+            {"name": lt.dxf.name, "pattern": [t.value for t in lt.pattern_tags.tags if t.code == 49]}
+            for lt in doc.linetypes
+        ],
+        "views": [
+            {"name": v.dxf.name, "center": point(v.dxf.center), "height": v.dxf.height, "width": v.dxf.width}
+            for v in doc.views
+        ],
         "styles": [
             {"name": s.dxf.name, "font": s.dxf.font, "bigfont": s.dxf.get("bigfont", "")} for s in doc.styles
         ],

@@ -30,7 +30,7 @@ TEST(ColorIndex, NearestWithHalvesToEven) {
     EXPECT_THROW(color_index(bad), ComputeError) << bad;
 }
 
-TEST(DxfString, EscapesEverythingBeyondAscii) {
+TEST(DxfString, GbkWhereGbkHasTheCharacterEscapesElsewhere) {
   struct Case {
     const char* why;
     const char* utf8;
@@ -38,8 +38,11 @@ TEST(DxfString, EscapesEverythingBeyondAscii) {
   };
   const Case cases[] = {
       {"ASCII as it is", "L12", "L12"},
-      {"Chinese", "平面布置图", "\\U+5E73\\U+9762\\U+5E03\\U+7F6E\\U+56FE"},
-      {"Latin beyond ASCII", "é", "\\U+00E9"},
+      {"Chinese in GBK", "设计线", "\xC9\xE8\xBC\xC6\xCF\xDF"},
+      {"a GBK trail byte that is a backslash or a caret stays as it is", "乗乛", "\x81\x5C\x81\x5E"},
+      {"Latin in GBK", "é", "\xA8\xA6"},
+      {"Hangul, which GBK lacks, escaped", "한글", "\\U+D55C\\U+AE00"},
+      {"GBK and escapes in one", "梁한", "\xC1\xBA\\U+D55C"},
       {"beyond the basic plane: its surrogates", "\xF0\x9F\x98\x80", "\\U+D83D\\U+DE00"},
       {"control characters in caret notation", "a\nb\tc", "a^Jb^Ic"},
       {"a caret itself", "2^3", "2^ 3"},
@@ -145,6 +148,89 @@ TEST(WriteDxf, IsACompleteR2000FileWithRoundTripCoordinates) {
   EXPECT_EQ(ucs.at(1).toObject()["name"].toString(), "xy");
   EXPECT_EQ(xyz(ucs.at(1).toObject()["xaxis"]), (std::array<double, 3>{1, 0, 0}));
   EXPECT_EQ(xyz(ucs.at(1).toObject()["yaxis"]), (std::array<double, 3>{0, 1, 0}));
+}
+
+// Layers and linetypes as a CAD program reads them: the Chinese names back
+// from GBK, each entity on its layer and linetype, and the named view of the
+// extents beside the active viewport.
+TEST(WriteDxf, LayersLinetypesAndTheViewOfTheExtents) {
+  Drawing d;
+  d.linetypes.push_back(center_linetype());
+  d.layers = {{"设计线", 1, "CENTER"}, {"梁", 6}};
+  LightweightPolyline design{{{3300000, 5000000}, {3300100, 5000050}}, 1, "设计线", "CENTER", 2, true};
+  d.entities.push_back(design);
+  d.entities.push_back(Line{{3300000, 5000010, 0}, {3300100, 5000060, 0}, 6, "梁"});
+  d.entities.push_back(Line{{3300000, 5000000, 0}, {3300000, 5000060, 0}, kColorByLayer});
+  const ScratchFolder folder("layers");
+  write_dxf(d, folder.path() / "layers.dxf");
+  const QJsonObject summary = read_dxf_summary(folder.path() / "layers.dxf");
+  ASSERT_FALSE(summary.isEmpty());
+  testing::expect_clean(summary);
+  EXPECT_EQ(summary["handles"].toObject()["escapes"].toInt(), 0);
+
+  QJsonArray layers;
+  for (const QJsonValue& v : summary["layer_table"].toArray())
+    if (v.toObject()["name"].toString() != "Defpoints") layers.append(v);
+  EXPECT_EQ(layers, QJsonArray({QJsonObject{{"name", "0"}, {"color", 7}, {"linetype", "Continuous"}},
+                                QJsonObject{{"name", QString::fromUtf8("设计线")}, {"color", 1}, {"linetype", "CENTER"}},
+                                QJsonObject{{"name", QString::fromUtf8("梁")}, {"color", 6}, {"linetype", "Continuous"}}}));
+  const QJsonArray linetypes = summary["linetypes"].toArray();
+  ASSERT_EQ(linetypes.size(), 4);
+  EXPECT_EQ(linetypes.at(3).toObject()["name"].toString(), "CENTER");
+  EXPECT_EQ(linetypes.at(3).toObject()["pattern"].toArray(), QJsonArray({1.25, -0.25, 0.25, -0.25}));
+
+  const QJsonArray entities = summary["entities"].toArray();
+  ASSERT_EQ(entities.size(), 3);
+  EXPECT_EQ(entities.at(0).toObject()["layer"].toString(), QString::fromUtf8("设计线"));
+  EXPECT_EQ(entities.at(0).toObject()["linetype"].toString(), "CENTER");
+  EXPECT_EQ(entities.at(0).toObject()["ltscale"].toDouble(), 2);
+  EXPECT_TRUE(entities.at(0).toObject()["plinegen"].toBool());
+  EXPECT_EQ(entities.at(0).toObject()["color"].toInt(), 1);
+  EXPECT_EQ(entities.at(1).toObject()["layer"].toString(), QString::fromUtf8("梁"));
+  EXPECT_EQ(entities.at(1).toObject()["linetype"].toString(), "BYLAYER");
+  EXPECT_EQ(entities.at(1).toObject()["color"].toInt(), 6);
+  EXPECT_EQ(entities.at(2).toObject()["layer"].toString(), "0");
+  EXPECT_EQ(entities.at(2).toObject()["color"].toInt(), kColorByLayer);
+
+  // The view and the viewport: centred on the extents, the whole in sight.
+  const QJsonArray views = summary["views"].toArray();
+  ASSERT_EQ(views.size(), 1);
+  const QJsonObject view = views.at(0).toObject();
+  EXPECT_EQ(view["name"].toString(), QString::fromUtf8("全图"));
+  EXPECT_DOUBLE_EQ(xyz(view["center"])[0], 3300050);
+  EXPECT_DOUBLE_EQ(xyz(view["center"])[1], 5000030);
+  EXPECT_GE(view["height"].toDouble(), 60);
+  EXPECT_GE(view["width"].toDouble(), 100);
+  const QJsonObject vport = summary["vport"].toArray().at(0).toObject();
+  EXPECT_EQ(xyz(vport["center"]), xyz(view["center"]));
+  EXPECT_EQ(vport["height"].toDouble(), view["height"].toDouble());
+}
+
+TEST(WriteDxf, LayersAndLinetypesThatDoNotHoldTogetherAreRefused) {
+  struct Case {
+    const char* why;
+    Drawing drawing;
+  };
+  const Line on_beams{{0, 0, 0}, {1, 1, 0}, 6, "梁"};
+  LightweightPolyline dashed{{{0, 0}, {1, 1}}, 1, "0", "CENTER"};
+  LightweightPolyline unscaled = dashed;
+  unscaled.linetype_scale = 0;
+  const Case cases[] = {
+      {"an entity on an undefined layer", {{}, {}, {}, {}, {on_beams}}},
+      {"a polyline in an undefined linetype", {{}, {}, {}, {}, {dashed}}},
+      {"a layer in an undefined linetype", {{}, {}, {}, {{"梁", 6, "CENTER"}}, {}}},
+      {"a layer defined twice", {{}, {}, {}, {{"Beams", 6}, {"BEAMS", 5}}, {}}},
+      {"layer 0 defined again", {{}, {}, {}, {{"0", 6}}, {}}},
+      {"a layer colour by layer", {{}, {}, {}, {{"梁", kColorByLayer}}, {}}},
+      {"a layer colour by block", {{}, {}, {}, {{"梁", kColorByBlock}}, {}}},
+      {"a linetype scale of 0", {{}, {}, {center_linetype()}, {}, {unscaled}}},
+      {"a linetype defined twice", {{}, {}, {center_linetype(), center_linetype()}, {}, {}}},
+  };
+  const ScratchFolder folder("refused");
+  for (const Case& c : cases) {
+    EXPECT_THROW(write_dxf(c.drawing, folder.path() / "refused.dxf"), ComputeError) << c.why;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "refused.dxf")) << c.why;
+  }
 }
 
 TEST(WriteDxf, AnEmptyDrawingIsStillAFile) {

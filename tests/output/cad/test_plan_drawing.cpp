@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "alignment/alignment_model.h"
@@ -310,6 +312,65 @@ TEST(PlanDrawing, EntityCountsByKindAndColourFollowTheSettings) {
   }
 }
 
+// Every kind of entity lies on its own layer and keeps its explicit colour;
+// a layer takes its kind's colour setting when that is a colour 1..255, else
+// 7, and the design line runs in CENTER with its pattern over the vertices.
+TEST(PlanDrawing, EveryKindOnItsLayerWithItsColourKept) {
+  using Key = std::tuple<std::string, std::string, int>;  // kind, layer, colour
+  struct Case {
+    const char* name;
+    PlanSettings settings;
+    std::map<Key, int> counts;
+    std::map<std::string, int> layer_colors;
+  };
+  PlanSettings odd = unit_step();
+  odd.label_color = 256, odd.girder_color = 0, odd.pier_line_color = 255, odd.cantilever_color = 17.5;
+  // clang-format off
+  const Case cases[] = {
+      {"defaults", unit_step(),
+       {{{"LWPOLYLINE", "设计线", 1}, 1}, {{"LWPOLYLINE", "桥面边线", 3}, 2}, {{"LWPOLYLINE", "桥面边线", 4}, 2},
+        {{"LINE", "墩台线", 5}, 7}, {{"LINE", "梁", 6}, 10}, {{"LINE", "边梁边线", 8}, 10},
+        {{"LINE", "悬臂线", 8}, 106}, {{"LINE", "参考线", 2}, 5}, {{"TEXT", "梁号", 4}, 10}},
+       {{"0", 7}, {"设计线", 1}, {"桥面边线", 3}, {"墩台线", 5}, {"梁", 6}, {"边梁边线", 8}, {"悬臂线", 8},
+        {"参考线", 2}, {"梁号", 4}, {"支座", 7}}},
+      {"by layer, by block and the last colour", odd,
+       {{{"LWPOLYLINE", "设计线", 1}, 1}, {{"LWPOLYLINE", "桥面边线", 3}, 2}, {{"LWPOLYLINE", "桥面边线", 256}, 2},
+        {{"LINE", "墩台线", 255}, 7}, {{"LINE", "梁", 0}, 10}, {{"LINE", "边梁边线", 18}, 10},
+        {{"LINE", "悬臂线", 18}, 106}, {{"LINE", "参考线", 2}, 5}, {{"TEXT", "梁号", 256}, 10}},
+       {{"0", 7}, {"设计线", 1}, {"桥面边线", 3}, {"墩台线", 255}, {"梁", 7}, {"边梁边线", 18}, {"悬臂线", 18},
+        {"参考线", 2}, {"梁号", 7}, {"支座", 7}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    Bridge b = sample_bridge();
+    b.girders.layout_mode = b.result.layout_mode = LayoutMode::px;
+    const QJsonObject summary = drawn(b, c.settings, "layers");
+    ASSERT_FALSE(summary.isEmpty()) << c.name;
+    std::map<Key, int> counts;
+    for (const QJsonValue& v : summary["entities"].toArray()) {
+      const QJsonObject e = v.toObject();
+      ++counts[{e["type"].toString().toStdString(), e["layer"].toString().toStdString(), e["color"].toInt()}];
+    }
+    EXPECT_EQ(counts, c.counts) << c.name;
+    std::map<std::string, int> layer_colors;
+    for (const QJsonValue& v : summary["layer_table"].toArray()) {
+      const QJsonObject layer = v.toObject();
+      const std::string name = layer["name"].toString().toStdString();
+      if (name == "Defpoints") continue;  // ezdxf's own
+      layer_colors[name] = layer["color"].toInt();
+      EXPECT_EQ(layer["linetype"].toString(), name == kDesignLineLayer ? "CENTER" : "Continuous") << name;
+    }
+    EXPECT_EQ(layer_colors, c.layer_colors) << c.name;
+    EXPECT_EQ(summary["handles"].toObject()["escapes"].toInt(), 0) << c.name;
+
+    const QJsonObject design_line = summary["entities"].toArray().at(0).toObject();
+    EXPECT_EQ(design_line["layer"].toString(), kDesignLineLayer);
+    EXPECT_EQ(design_line["linetype"].toString(), "CENTER");
+    EXPECT_TRUE(design_line["plinegen"].toBool());
+    EXPECT_EQ(design_line["ltscale"].toDouble(), 0.5);  // the 55 m line
+  }
+}
+
 std::vector<QJsonObject> entities_of(const QJsonObject& summary, const char* type, int color) {
   std::vector<QJsonObject> found;
   for (const QJsonValue& v : summary["entities"].toArray())
@@ -429,17 +490,27 @@ Bridge one_girder(alignment::Point p, alignment::Point q) {
   return b;
 }
 
-TEST(PlanDrawing, LabelRunsFromTheGirderStartToItsEnd) {
+// A label runs along its girder, its top centre on the girder's middle, and
+// reads from the bottom or the right of the sheet: a girder running westward
+// (or due south) has its label turned by 180 degrees about that point, so
+// that it hangs on the other side of the girder.
+TEST(PlanDrawing, LabelsReadTheRightWayUpAlongTheirGirders) {
   struct Case {
+    const char* heading;
     alignment::Point p, q;
     WorldPoint middle;
     double rotation;
   };
+  const double s = std::sqrt(0.5) * 10;
   const Case cases[] = {
-      {{0, 0}, {0, 10}, {5, 0, 0}, 0},  // due east: along world +x
-      {{0, 0}, {10, 0}, {0, 5, 0}, kPi / 2},
-      {{10, 0}, {0, 0}, {0, 5, 0}, -kPi / 2},
-      {{0, 10}, {0, 0}, {5, 0, 0}, -kPi},
+      {"east", {0, 0}, {0, 10}, {5, 0, 0}, 0},
+      {"north", {0, 0}, {10, 0}, {0, 5, 0}, kPi / 2},
+      {"south: turned to read from the right", {10, 0}, {0, 0}, {0, 5, 0}, kPi / 2},
+      {"west: turned", {0, 10}, {0, 0}, {5, 0, 0}, 0},
+      {"north-west: turned", {0, s}, {s, 0}, {s / 2, s / 2, 0}, -kPi / 4},
+      {"south-east", {s, 0}, {0, s}, {s / 2, s / 2, 0}, -kPi / 4},
+      {"north-east", {0, 0}, {s, s}, {s / 2, s / 2, 0}, kPi / 4},
+      {"south-west: turned", {s, s}, {0, 0}, {s / 2, s / 2, 0}, kPi / 4},
   };
   PlanSettings settings = unit_step();
   settings.cantilever_lines = false;
@@ -449,14 +520,42 @@ TEST(PlanDrawing, LabelRunsFromTheGirderStartToItsEnd) {
     const Drawing d = plan_drawing(b.girders, b.result, kNorth, settings);
     const Text& label = std::get<Text>(d.entities.back());
     EXPECT_EQ(label.text, "L1");
-    EXPECT_EQ(label.position.x, c.middle.x);
-    EXPECT_EQ(label.position.y, c.middle.y);
-    EXPECT_NEAR(label.rotation, c.rotation, 1e-15) << c.q.x << " " << c.q.y;
+    EXPECT_EQ(label.layer, kLabelLayer);
+    EXPECT_NEAR(label.position.x, c.middle.x, 1e-15) << c.heading;
+    EXPECT_NEAR(label.position.y, c.middle.y, 1e-15) << c.heading;
+    EXPECT_EQ(label.horizontal, HorizontalAlignment::center);
+    EXPECT_EQ(label.vertical, VerticalAlignment::top);
+    EXPECT_NEAR(label.rotation, c.rotation, 1e-15) << c.heading;
     EXPECT_EQ(label.height, 2.5);
     ASSERT_EQ(d.text_styles.size(), 1u);
     EXPECT_EQ(d.text_styles[0].font_file, "fsdb_e.shx");
     EXPECT_EQ(d.text_styles[0].big_font_file, "fsdb.shx");
   }
+}
+
+TEST(ReadableRotation, TurnsIntoMinusNinetyExcludedToNinetyIncluded) {
+  const double e = 1e-9;
+  const std::pair<double, double> cases[] = {
+      {0, 0},
+      {kPi / 2, kPi / 2},                // reads from the right: kept
+      {-kPi / 2, kPi / 2},               // reads from the left: turned
+      {-kPi / 2 + e, -kPi / 2 + e},      // just short of it: kept
+      {kPi / 2 + e, -kPi / 2 + e},       // just beyond the right: turned
+      {kPi, 0},
+      {-kPi, 0},
+      {3 * kPi / 2, kPi / 2},
+      {2 * kPi + 0.3, 0.3},
+      {-2 * kPi - 2.0, kPi - 2.0},
+  };
+  for (const auto& [in, out] : cases) EXPECT_NEAR(readable_rotation(in), out, 1e-12) << in;
+  EXPECT_THROW(readable_rotation(std::nan("")), ComputeError);
+}
+
+TEST(DesignLineLinetypeScale, OneTwoOrFiveTimesAPowerOfTenNearAHundredthOfTheLength) {
+  const std::pair<double, double> cases[] = {
+      {100, 1}, {600, 5}, {140, 1}, {150, 2}, {300, 2}, {330, 5}, {2000, 20}, {35, 0.5}, {0, 1}, {-5, 1},
+  };
+  for (const auto& [length, scale] : cases) EXPECT_DOUBLE_EQ(design_line_linetype_scale(length), scale) << length;
 }
 
 // The bundled main-line example, initialized as the window would do it.
