@@ -4,9 +4,15 @@
 // runs on a QCoreApplication and never needs a display.  A command that
 // paints a PNG picture needs Qt's fonts, which only a QGuiApplication has;
 // it gets one on the "offscreen" platform, which needs no display either.
+//
+// A Qt application object sets the C library's locale from the environment;
+// the numeric part goes back to "C" at once, so that no number read or
+// written (libxlsxwriter's cells, the JSON, the drawing) takes a decimal
+// comma from the user's locale.
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <clocale>
 #include <cstring>
 
 #include "app/cli.h"
@@ -27,8 +33,10 @@ int main(int argc, char** argv) {
   if (paints_png(argc, argv)) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
     return kelvarn::app::run_command_line(QCoreApplication::arguments());
   }
   QCoreApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
   return kelvarn::app::run_command_line(QCoreApplication::arguments());
 }

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <clocale>
 #include <exception>
 
 #include "app/plan_view.h"
@@ -410,6 +411,9 @@ int run_main_window() {
   char name[] = "kelvarn";
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
+  // Qt took the locale from the environment; numbers are read and written
+  // in the "C" locale all the same (no decimal comma in a workbook cell).
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("kelvarn"));
   QApplication::setApplicationVersion(QStringLiteral("2.0"));
   DesktopServices services;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/output_transaction.h"
 #include "layout/plane_geometry.h"
 
 namespace kelvarn::cad {
@@ -394,11 +395,21 @@ Drawing plan_drawing(const GirderData& girders, const LayoutResult& result, cons
   }
 }
 
-void write_plan_dxf(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
-                    const PlanSettings& settings, const std::filesystem::path& path) {
+std::string plan_dxf_document(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
+                              const PlanSettings& settings) {
   const Drawing drawing = plan_drawing(girders, result, route, settings);
   try {
-    write_dxf(drawing, path);
+    return dxf_document(drawing);
+  } catch (const std::exception& failure) {
+    throw drawing_failure(kOutputFailedText, failure.what());
+  }
+}
+
+void write_plan_dxf(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
+                    const PlanSettings& settings, const std::filesystem::path& path) {
+  const std::string document = plan_dxf_document(girders, result, route, settings);
+  try {
+    write_file_atomically(path, document);
   } catch (const std::exception& failure) {
     throw drawing_failure(kOutputFailedText, failure.what());
   }

@@ -108,8 +108,8 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
 
 }  // namespace
 
-void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-                      const std::filesystem::path& path) {
+Workbook cantilever_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
+                             const std::filesystem::path& path) {
   require_complete(result, path);
   Workbook workbook = excel_connect();
   Sheet& sheet = workbook.add_sheet(kCantileverSheet);
@@ -118,7 +118,12 @@ void cantilever_table(const stationing::GirderData& data, const layout::LayoutRe
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }
-  workbook.save(path);
+  return workbook;
+}
+
+void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
+                      const std::filesystem::path& path) {
+  cantilever_workbook(data, result, path).save(path);
 }
 
 }  // namespace kelvarn::output

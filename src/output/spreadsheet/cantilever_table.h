@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "layout/layout_model.h"
+#include "output/spreadsheet/spreadsheet.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::output {
@@ -30,5 +31,10 @@ inline constexpr const char* kCantileverFile = "cantilevers.xlsx";
 // that name is then left as it was.
 void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
                       const std::filesystem::path& path);
+
+// The same table as a workbook, not yet written; `path` names the file in
+// a Failure.
+Workbook cantilever_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
+                             const std::filesystem::path& path);
 
 }  // namespace kelvarn::output

@@ -147,8 +147,8 @@ void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
 
 }  // namespace
 
-void girder_length_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-                         const std::filesystem::path& path) {
+Workbook girder_length_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
+                                const std::filesystem::path& path) {
   require_complete(result, path);
   Workbook workbook = excel_connect();
   Sheet& sheet = workbook.add_sheet(kGirderLengthSheet);
@@ -160,7 +160,12 @@ void girder_length_table(const stationing::GirderData& data, const layout::Layou
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }
-  workbook.save(path);
+  return workbook;
+}
+
+void girder_length_table(const stationing::GirderData& data, const layout::LayoutResult& result,
+                         const std::filesystem::path& path) {
+  girder_length_workbook(data, result, path).save(path);
 }
 
 }  // namespace kelvarn::output

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "layout/layout_model.h"
+#include "output/spreadsheet/spreadsheet.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::output {
@@ -28,5 +29,10 @@ inline constexpr const char* kGirderLengthFile = "girder-lengths.xlsx";
 // existing file of that name is then left as it was.
 void girder_length_table(const stationing::GirderData& data, const layout::LayoutResult& result,
                          const std::filesystem::path& path);
+
+// The same table as a workbook, not yet written; `path` names the file in
+// a Failure.
+Workbook girder_length_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
+                                const std::filesystem::path& path);
 
 }  // namespace kelvarn::output
