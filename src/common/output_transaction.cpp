@@ -240,7 +240,8 @@ Resolved resolve(const fs::path& target, OutputTransaction::Folders folders) {
   bool found = false;
   for (int links = 0;; ++links) {
     if (::lstat(path.c_str(), &status) != 0) {
-      if (errno != ENOENT) throw OutputFailure(name + ": cannot be reached: " + reason(errno));
+      // Missing, or below a file that is no folder: the folder walk says which.
+      if (errno != ENOENT && errno != ENOTDIR) throw OutputFailure(name + ": cannot be reached: " + reason(errno));
       break;
     }
     if (!S_ISLNK(status.st_mode)) {
