@@ -18,6 +18,7 @@ readonly packages=(
   qt6-base-dev libxlsxwriter-dev
   python3-openpyxl python3-ezdxf
   xvfb xauth fonts-noto-cjk fonts-liberation2
+  locales
 )
 jobs="$(nproc)"
 readonly jobs

@@ -79,18 +79,29 @@ Refusal refusal_of(OutputTransaction& outputs) {
   return {};
 }
 
+// A reader of the FIFO that still waits for a writer opens with an empty
+// one; nothing happens when none waits.
+void release(const fs::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+}
+
 // Reads a FIFO to its end on a thread of its own.
 class FifoReader {
  public:
-  explicit FifoReader(const fs::path& fifo) {
-    thread_ = std::thread([this, fifo] { text_ = slurp(fifo); });
+  explicit FifoReader(const fs::path& fifo) : fifo_(fifo) {
+    thread_ = std::thread([this] { text_ = slurp(fifo_); });
   }
+  // What came through; a reader still waiting for a writer (a failed
+  // output never opened the FIFO) gets an empty one.
   std::string text() {
+    release(fifo_);
     thread_.join();
     return text_;
   }
 
  private:
+  fs::path fifo_;
   std::thread thread_;
   std::string text_;
 };
@@ -240,6 +251,7 @@ TEST(OutputTransaction, AFailureAfterWrittenFilesPutsNoneInPlace) {
     outputs.add_text(folder / "new/plan.dxf", "new");
     outputs.add_text(folder / "pipe", std::string(1 << 20, 'x'));  // more than a pipe holds
     const Refusal refusal = refusal_of(outputs);
+    release(folder / "pipe");
     reader.join();
     EXPECT_NE(refusal.detail.find("Broken pipe"), std::string::npos) << refusal.detail;
     EXPECT_TRUE(refusal.replaced.empty());
