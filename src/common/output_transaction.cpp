@@ -199,7 +199,7 @@ struct Resolved {
   Kind kind = Kind::file;
   fs::path real;          // a file: the path renamed onto; a stream: the path opened
   bool exists = false;    // a file: one stands there now
-  struct stat old {};     // its status
+  struct stat old {};     // its status (of a stream too)
   std::vector<fs::path> missing_folders;  // the outermost first
   std::string identity;   // the same for two targets that are one file
 };
@@ -212,12 +212,25 @@ bool is_stream(const struct stat& status) {
   return S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode);
 }
 
+// A stream target; the very file, pipe or terminal of the standard output
+// is written through it, after what the program printed there.
 Resolved stream_at(const fs::path& path, const struct stat& status) {
   Resolved stream;
-  stream.kind = Kind::stream;
+  struct stat out {};
+  const bool is_out = ::fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == status.st_dev && out.st_ino == status.st_ino;
+  stream.kind = is_out ? Kind::standard_output : Kind::stream;
   stream.real = path;
   stream.identity = inode_identity(status);
+  stream.old = status;
   return stream;
+}
+
+// Whether the link lies in /proc (its folder as the kernel resolves it:
+// /dev/fd is itself a link to /proc/self/fd).
+bool in_proc(const fs::path& link) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(link.has_parent_path() ? link.parent_path() : fs::path("."), error);
+  return !error && folder.native().rfind("/proc/", 0) == 0;
 }
 
 // The links of a target followed to the file that gets the content.
@@ -248,9 +261,10 @@ Resolved resolve(const fs::path& target, OutputTransaction::Folders folders) {
       found = true;
       break;
     }
-    // A descriptor's link (/dev/stdout leads to /proc/self/fd/1): the
-    // descriptor is written, the file behind it never renamed over.
-    if (path.native().rfind("/proc/", 0) == 0) {
+    // A descriptor's link (/dev/stdout leads to /proc/self/fd/1, /dev/fd/3
+    // is /proc/self/fd/3): the descriptor is written, the file behind it
+    // never renamed over.
+    if (in_proc(path)) {
       if (::stat(path.c_str(), &status) != 0) throw OutputFailure(name + ": cannot be reached: " + reason(errno));
       return stream_at(target, status);
     }
@@ -420,7 +434,10 @@ void OutputTransaction::commit() {
         std::cout.flush();
         std::fflush(stdout);
       } else {
-        fd = Descriptor(::open(where.real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        // A regular file reached through a descriptor's link (/dev/fd/3)
+        // is added to, never written over from its start.
+        const int append = S_ISREG(where.old.st_mode) ? O_APPEND : 0;
+        fd = Descriptor(::open(where.real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | append));
         if (fd.get() < 0) throw OutputFailure(name + ": cannot be opened for writing: " + reason(errno));
       }
       int error = 0;

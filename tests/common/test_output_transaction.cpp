@@ -147,6 +147,27 @@ TEST(OutputTransaction, AFifoIsWrittenWhereItIs) {
   }
 }
 
+// A descriptor's link (/dev/fd/N, as a shell's "3>>log" gives it) to a
+// regular file: the descriptor is written, after what the file holds, and
+// the file is never renamed over.
+TEST(OutputTransaction, ADescriptorLinkAddsToItsFile) {
+  const Folder folder;
+  spit(folder / "log", "earlier\n");
+  const int fd = ::open((folder / "log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct stat before {};
+  ::stat((folder / "log").c_str(), &before);
+  OutputTransaction outputs;
+  outputs.add_text("/dev/fd/" + std::to_string(fd), "result\n");
+  outputs.commit();
+  ::close(fd);
+  struct stat after {};
+  ::stat((folder / "log").c_str(), &after);
+  EXPECT_EQ(slurp(folder / "log"), "earlier\nresult\n");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"log"});
+}
+
 TEST(OutputTransaction, PermissionsOfTheReplacedFileAndTheUmaskForNewOnes) {
   const Folder folder;
   spit(folder / "lengths.xlsx", "old");
