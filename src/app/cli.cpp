@@ -2,7 +2,10 @@
 
 #include <QCommandLineParser>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <iostream>
 
 #include "app/commands.h"
@@ -91,7 +94,31 @@ int open_window() {
   return run_main_window();
 }
 
-int run_command_line(const QStringList& arguments) {
+namespace {
+
+// What a command printed on the standard output must have reached it: a
+// full disk, /dev/full or a closed standard output fails the command.
+int with_standard_output_checked(int status) {
+  errno = 0;
+  std::cout.flush();
+  int error = errno;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (error == 0 && !flushed) error = errno;
+  if (flushed && !std::ferror(stdout) && std::cout.good()) return status;
+  std::cerr << "kelvarn: cannot write to the standard output"
+            << (error != 0 ? ": " + std::generic_category().message(error) : std::string()) << '\n';
+  return status == kExitDone ? kExitFailed : status;
+}
+
+int command_line(const QStringList& arguments);
+
+}  // namespace
+
+int run_command_line(const QStringList& arguments) { return with_standard_output_checked(command_line(arguments)); }
+
+namespace {
+
+int command_line(const QStringList& arguments) {
   // Options up to the command are kelvarn's own; from the command on, every
   // argument belongs to the command.
   QCommandLineParser parser;
@@ -116,5 +143,7 @@ int run_command_line(const QStringList& arguments) {
   }
   return dispatch(rest.first(), rest);
 }
+
+}  // namespace
 
 }  // namespace kelvarn::app

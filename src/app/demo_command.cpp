@@ -14,7 +14,7 @@
 
 #include "app/bundled_examples.h"
 #include "app/commands.h"
-#include "common/atomic_file.h"
+#include "common/output_transaction.h"
 
 namespace kelvarn::app {
 

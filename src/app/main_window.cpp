@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <clocale>
 #include <exception>
 
 #include "app/install_paths.h"
@@ -413,6 +414,9 @@ int run_main_window() {
   char name[] = "kelvarn";
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
+  // Qt took the locale from the environment; numbers are read and written
+  // in the "C" locale all the same (no decimal comma in a workbook cell).
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("kelvarn"));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   DesktopServices services;

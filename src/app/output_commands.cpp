@@ -1,6 +1,7 @@
 #include "app/output_commands.h"
 
 #include <exception>
+#include <memory>
 
 #include "app/messages.h"
 #include "output/cad/plan_painter.h"
@@ -28,29 +29,60 @@ const char* output_file_name(OutputKind kind) {
   return "";
 }
 
+namespace {
+
+// The tables name the bridge by its girder file.
+std::string bridge_name(const ProgramState& state) {
+  return std::filesystem::path(state.girder_file).filename().string();
+}
+
+}  // namespace
+
+void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
+                const cad::PlanSettings& plan, const std::filesystem::path& path) {
+  switch (kind) {
+    case OutputKind::plan_drawing:
+      outputs.add_text(path, cad::plan_dxf_document(state.girders, state.layout, state.route(), plan));
+      return;
+    case OutputKind::girder_lengths:
+      output::add_workbook(outputs,
+                           std::make_shared<const output::Workbook>(output::girder_length_workbook(
+                               state.girders, state.layout, path, bridge_name(state))),
+                           path);
+      return;
+    case OutputKind::cantilevers:
+      output::add_workbook(outputs,
+                           std::make_shared<const output::Workbook>(output::cantilever_workbook(
+                               state.girders, state.layout, path, bridge_name(state))),
+                           path);
+      return;
+  }
+}
+
+void add_plan_picture(OutputTransaction& outputs, PictureKind kind, const cad::Drawing& drawing,
+                      const std::filesystem::path& path, int png_width) {
+  if (kind == PictureKind::svg)
+    outputs.add_text(path, cad::svg_document(drawing));
+  else
+    outputs.add_text(path, cad::png_bytes(drawing, path.string(), png_width));
+}
+
+Message output_failure_message(const std::exception& failure) {
+  if (const auto* check = dynamic_cast<const CheckFailed*>(&failure)) return check_message(*check);
+  if (const auto* coded = dynamic_cast<const Failure*>(&failure))
+    return error_message(MessageId::output_failed_text, detail_of(*coded));
+  return error_message(MessageId::output_failed_text, failure.what());
+}
+
 std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
                                     const cad::PlanSettings& plan, const std::filesystem::path& path) {
-  // The tables name the bridge by its girder file.
-  const std::string bridge = std::filesystem::path(state.girder_file).filename().string();
   // The one error trap of an output command.
   try {
-    switch (kind) {
-      case OutputKind::plan_drawing:
-        cad::write_plan_dxf(state.girders, state.layout, state.route(), plan, path);
-        break;
-      case OutputKind::girder_lengths:
-        output::girder_length_table(state.girders, state.layout, path, bridge);
-        break;
-      case OutputKind::cantilevers:
-        output::cantilever_table(state.girders, state.layout, path, bridge);
-        break;
-    }
-  } catch (const CheckFailed& failure) {
-    return check_message(failure);
-  } catch (const Failure& failure) {
-    return error_message(MessageId::output_failed_text, detail_of(failure));
+    OutputTransaction output;
+    add_output(output, kind, state, plan, path);
+    output.commit();
   } catch (const std::exception& failure) {
-    return error_message(MessageId::output_failed_text, failure.what());
+    return output_failure_message(failure);
   }
   return std::nullopt;
 }
@@ -58,17 +90,12 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
 std::optional<Message> write_plan_picture(PictureKind kind, const ProgramState& state, const cad::PlanSettings& plan,
                                           const std::filesystem::path& path, int png_width) {
   try {
-    const cad::Drawing drawing = cad::plan_drawing(state.girders, state.layout, state.route(), plan);
-    if (kind == PictureKind::svg)
-      cad::write_svg(drawing, path);
-    else
-      cad::write_png(drawing, path, png_width);
-  } catch (const CheckFailed& failure) {
-    return check_message(failure);
-  } catch (const Failure& failure) {
-    return error_message(MessageId::output_failed_text, detail_of(failure));
+    OutputTransaction output;
+    add_plan_picture(output, kind, cad::plan_drawing(state.girders, state.layout, state.route(), plan), path,
+                     png_width);
+    output.commit();
   } catch (const std::exception& failure) {
-    return error_message(MessageId::output_failed_text, failure.what());
+    return output_failure_message(failure);
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "app/initialize.h"
 #include "app/messages.h"
 #include "common/failure.h"
+#include "common/output_transaction.h"
 #include "output/cad/plan_drawing.h"
 
 namespace kelvarn::app {
@@ -22,7 +23,14 @@ std::string output_done_text(OutputKind kind);
 // The file name `kelvarn run --out DIR` writes the output to.
 const char* output_file_name(OutputKind kind);
 
-// Writes one output; nothing when it succeeded, else the message to show:
+// Registers one output with the transaction: its content is made now, so
+// that a failure of the drawing or of a table (a CheckFailed or a Failure)
+// comes before any file is touched; it is written when the transaction
+// commits.
+void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
+                const cad::PlanSettings& plan, const std::filesystem::path& path);
+
+// Writes one output as a transaction of its own; nothing when it succeeded, else the message to show:
 // the writer's own (the drawing's "增大步长重新初始化，再试试！"), or
 // "操作不当或其它错误！" with the failure as its detail.  A failed output
 // leaves no file behind and an existing one untouched.
@@ -32,6 +40,15 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
 // The plan layout drawing as a picture, north up with a scale bar and a
 // north arrow: the same entities the DXF file holds.
 enum class PictureKind { svg, png };
+
+// Registers the picture of the drawing (a PNG `png_width` pixels wide) with
+// the transaction, made now as add_output makes its content.
+void add_plan_picture(OutputTransaction& outputs, PictureKind kind, const cad::Drawing& drawing,
+                      const std::filesystem::path& path, int png_width = 2000);
+
+// The message of a failed output: the writer's own (a CheckFailed's), or
+// "操作不当或其它错误！" with the failure as its detail.
+Message output_failure_message(const std::exception& failure);
 
 // Writes the picture (a PNG `png_width` pixels wide) through a temporary
 // file; nothing when it succeeded, else the message to show, as

@@ -21,8 +21,8 @@
 #include "app/messages.h"
 #include "app/output_commands.h"
 #include "app/result_json.h"
-#include "common/atomic_file.h"
 #include "common/number_text.h"
+#include "common/output_transaction.h"
 #include "common/text_input.h"
 
 namespace kelvarn::app {
@@ -52,14 +52,14 @@ Options:
                       number, 0 when there is none
   --segment M         cantilever segment length for span rows that give
                       none, metres (default 2), read the same way
-  --json FILE         write the result there (through a temporary file in the
-                      same folder, so a failed run leaves no partial file)
+  --json FILE         write the result there; - writes it to the standard
+                      output (every other line then goes to stderr)
   --out DIR           write the girder length table (girder-lengths.xlsx), the
                       edge-girder cantilever table (cantilevers.xlsx) and the
                       plan layout drawing (plan.dxf) into DIR
   --svg FILE          write the plan layout as an SVG picture (north up, the
                       entities of the drawing with their colours, a scale
-                      bar and a north arrow)
+                      bar and a north arrow); - for the standard output
   --png FILE          write the same picture as a PNG image; needs no display
   --png-width PX      the PNG's width in pixels (default 2000, 16 to 20000)
   --no-labels         the drawing without girder labels
@@ -71,6 +71,13 @@ Options:
                       deck edge lines, labels, pier lines, girders and
                       cantilever lines (default 1,2,3,4,5,6,8)
   -h, --help          this help
+
+The outputs of a run are written all or nothing: each file goes to a
+temporary file beside it and is renamed into place only when every output
+succeeded, so a failed run leaves every earlier file as it was.  Missing
+folders are created.  A symbolic link is followed (the file it points to is
+replaced); a FIFO or a device is written directly.  A replaced file keeps its
+permissions.
 
 The JSON keys are the names of the girder data and of the layout result.
 Per-span arrays hold one entry per span; a girder table holds one row per
@@ -86,8 +93,8 @@ Example:
               --girders examples/interchange_girders.txt --png ramp.png --png-width 1200
 
 Exit status: 0 done; 1 an input file could not be read, failed a check or
-gave no layout (the message and its detail on stderr), or the JSON file
-could not be written; 2 a usage error.
+gave no layout (the message and its detail on stderr), or an output could
+not be written (then none was); 2 a usage error.
 )";
 }
 
@@ -157,6 +164,27 @@ class CommandLineUi : public InitializeUi {
   bool bar_open_ = false;
 };
 
+// How an output is named in the summary and the messages.
+std::string output_name(const std::string& path) {
+  return path == kStandardOutput ? std::string("standard output") : path;
+}
+
+// A failed output on stderr: its message and detail, then what became of
+// the files.
+int report_output_failure(const Message& message, const std::vector<std::filesystem::path>& replaced) {
+  std::cout.flush();
+  std::cerr << message.text << '\n';
+  if (!message.detail.empty()) std::cerr << message.detail << '\n';
+  if (replaced.empty()) {
+    std::cerr << "nothing was written\n";
+  } else {
+    std::string files;
+    for (const std::filesystem::path& file : replaced) files += (files.empty() ? "" : ", ") + file.string();
+    std::cerr << "already replaced before the failure: " << files << "; the other outputs were not written\n";
+  }
+  return kExitFailed;
+}
+
 // One girder of the bridge, for the summary.
 struct GirderPick {
   double length = 0;
@@ -200,14 +228,14 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
          std::to_string(result.girders_of(Deck::right)) + "\n";
   out += "shortest girder: " + girder_text(state, extremes.shortest) + "\n";
   out += "longest girder: " + girder_text(state, extremes.longest) + "\n";
-  std::string written = run.json;
+  std::string written = run.json.empty() ? std::string() : output_name(run.json);
   if (!run.out_dir.empty()) {
     for (const OutputKind kind : kOutputs) {
       written += (written.empty() ? "" : ", ") + (std::filesystem::path(run.out_dir) / output_file_name(kind)).string();
     }
   }
   for (const std::string* picture : {&run.svg, &run.png})
-    if (!picture->empty()) written += (written.empty() ? "" : ", ") + *picture;
+    if (!picture->empty()) written += (written.empty() ? "" : ", ") + output_name(*picture);
   out += "written: " + (written.empty() ? std::string("nothing (no --json, no --out)") : written) + "\n";
   return out;
 }
@@ -310,47 +338,34 @@ int run_bridge(const BridgeRun& run) {
     state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text});
   }
   if (!state) return kExitFailed;
-  if (!run.out_dir.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(run.out_dir, error);
-    if (error) {
-      std::cerr << say(MessageId::output_failed_text) << '\n' << run.out_dir << ": cannot create the folder: " << error.message() << '\n';
-      return kExitFailed;
-    }
-  }
-  if (!run.json.empty()) {
-    try {
-      write_file_atomically(run.json, result_json(state->girders, state->layout));
-    } catch (const std::exception& failure) {
-      std::cerr << say(MessageId::output_failed_text) << '\n' << failure.what() << '\n';
-      return kExitFailed;
-    }
-  }
   cad::PlanSettings plan = run.plan;
   plan.step_len = state->step_len;
-  if (!run.out_dir.empty()) {
-    for (const OutputKind kind : kOutputs) {
-      const std::filesystem::path path = std::filesystem::path(run.out_dir) / output_file_name(kind);
-      if (const auto failure = write_output(kind, *state, plan, path)) {
-        std::cerr << failure->text << '\n';
-        if (!failure->detail.empty()) std::cerr << failure->detail << '\n';
-        return kExitFailed;
-      }
-      if (kind == OutputKind::plan_drawing) std::cout << output_done_text(kind) << '\n';
+  // One transaction for every output of the run: all written, or none.
+  OutputTransaction outputs(OutputTransaction::Folders::create);
+  bool to_standard_output = false;
+  try {
+    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout));
+    if (!run.out_dir.empty())
+      for (const OutputKind kind : kOutputs)
+        add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind));
+    if (!run.svg.empty() || !run.png.empty()) {
+      const cad::Drawing drawing = cad::plan_drawing(state->girders, state->layout, state->route(), plan);
+      if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
+      if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
     }
+    to_standard_output = outputs.writes_standard_output();
+    outputs.commit();
+  } catch (const OutputFailure& failure) {
+    return report_output_failure(output_failure_message(failure), failure.replaced());
+  } catch (const std::exception& failure) {
+    return report_output_failure(output_failure_message(failure), {});
   }
-  const std::pair<PictureKind, const std::string*> pictures[] = {{PictureKind::svg, &run.svg},
-                                                                 {PictureKind::png, &run.png}};
-  for (const auto& [kind, path] : pictures) {
-    if (path->empty()) continue;
-    if (const auto failure = write_plan_picture(kind, *state, plan, *path, run.png_width)) {
-      std::cerr << failure->text << '\n';
-      if (!failure->detail.empty()) std::cerr << failure->detail << '\n';
-      return kExitFailed;
-    }
-  }
-  std::cout << summary(*state, run);
-  std::cout.flush();
+  // The output on the standard output stays what it is: every other line
+  // goes to stderr then.
+  std::ostream& out = to_standard_output ? std::cerr : std::cout;
+  if (!run.out_dir.empty()) out << output_done_text(OutputKind::plan_drawing) << '\n';
+  out << summary(*state, run);
+  out.flush();
   return kExitDone;
 }
 

@@ -742,12 +742,14 @@ TEST_F(KelvarnRun, AFailedRunWritesNoJson) {
         EXPECT_EQ(entry.path().filename().string().find(".result.json"), std::string::npos) << entry.path();
     }
   }
-  // A folder that cannot take the file: the output message, nothing left behind.
+  // A folder where the file should go: the output message, nothing left behind.
+  fs::create_directory(sandbox_.home() / "r.json");
   const Outcome unwritable = sandbox_.kelvarn({"run", "--interchange", kExamples + "interchange.txt",
                                                "--girders", kExamples + "interchange_girders.txt", "--json",
-                                               (sandbox_.home() / "no-such-folder" / "r.json").string()});
+                                               (sandbox_.home() / "r.json").string()});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(lines_of(unwritable.err).at(0), "操作不当或其它错误！");
+  EXPECT_TRUE(fs::is_empty(sandbox_.home() / "r.json"));
 }
 
 TEST_F(KelvarnRun, SummaryAndUsage) {

@@ -1,6 +1,6 @@
 #include "output/cad/cad.h"
 
-#include "common/atomic_file.h"
+#include "common/output_transaction.h"
 
 #include <iconv.h>
 

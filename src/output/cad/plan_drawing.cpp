@@ -9,6 +9,7 @@
 
 #include "common/limits.h"
 #include "common/number_text.h"
+#include "common/output_transaction.h"
 #include "layout/plane_geometry.h"
 
 namespace kelvarn::cad {
@@ -355,11 +356,21 @@ Drawing plan_drawing(const GirderData& girders, const LayoutResult& result, cons
   }
 }
 
-void write_plan_dxf(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
-                    const PlanSettings& settings, const std::filesystem::path& path) {
+std::string plan_dxf_document(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
+                              const PlanSettings& settings) {
   const Drawing drawing = plan_drawing(girders, result, route, settings);
   try {
-    write_dxf(drawing, path);
+    return dxf_document(drawing);
+  } catch (const std::exception& failure) {
+    throw drawing_failure(Problem::plan_output_failed, failure.what());
+  }
+}
+
+void write_plan_dxf(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
+                    const PlanSettings& settings, const std::filesystem::path& path) {
+  const std::string document = plan_dxf_document(girders, result, route, settings);
+  try {
+    write_file_atomically(path, document);
   } catch (const std::exception& failure) {
     throw drawing_failure(Problem::plan_output_failed, failure.what());
   }

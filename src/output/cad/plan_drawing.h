@@ -117,6 +117,11 @@ double readable_rotation(double radians);
 Drawing plan_drawing(const stationing::GirderData& girders, const layout::LayoutResult& result,
                      const alignment::Route& route, const PlanSettings& settings);
 
+// The plan drawn, as the text of its DXF file (dxf_document); CheckFailed as
+// described above, "操作不当或其它错误！" for a drawing no DXF file holds.
+std::string plan_dxf_document(const stationing::GirderData& girders, const layout::LayoutResult& result,
+                              const alignment::Route& route, const PlanSettings& settings);
+
 // The command's whole body behind one error trap: the plan drawn and written
 // to `path` as a DXF file (write_dxf).  CheckFailed as described above; the
 // caller shows kPlanDoneText once it returns.

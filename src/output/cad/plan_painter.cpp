@@ -1,6 +1,6 @@
 #include "output/cad/plan_painter.h"
 
-#include "common/atomic_file.h"
+#include "common/output_transaction.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -166,13 +166,17 @@ QImage plan_image(const Drawing& drawing, int pixel_width) {
   return image;
 }
 
-void write_png(const Drawing& drawing, const std::filesystem::path& path, int pixel_width) {
+std::string png_bytes(const Drawing& drawing, const std::string& shown, int pixel_width) {
   const QImage image = plan_image(drawing, pixel_width);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) throw Failure(path.string() + ": the picture cannot be encoded as PNG");
-  write_file_atomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!image.save(&buffer, "PNG")) throw Failure(shown + ": the picture cannot be encoded as PNG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void write_png(const Drawing& drawing, const std::filesystem::path& path, int pixel_width) {
+  write_file_atomically(path, png_bytes(drawing, path.string(), pixel_width));
 }
 
 }  // namespace kelvarn::cad

@@ -13,6 +13,7 @@
 #include <QTransform>
 
 #include <filesystem>
+#include <string>
 
 #include "output/cad/cad.h"
 #include "output/cad/plan_picture.h"
@@ -37,6 +38,9 @@ void paint_marks(QPainter& painter, const PictureMarks& marks, const QTransform&
 // frame).  A ComputeError for a width below 16 or above 20000 pixels or an
 // image beyond 400 million pixels; a Failure without a QGuiApplication.
 QImage plan_image(const Drawing& drawing, int pixel_width = kDefaultPngWidth);
+
+// plan_image encoded as PNG; `shown` names the target in a Failure.
+std::string png_bytes(const Drawing& drawing, const std::string& shown, int pixel_width = kDefaultPngWidth);
 
 // plan_image as a PNG file, through a temporary file renamed into place.
 void write_png(const Drawing& drawing, const std::filesystem::path& path, int pixel_width = kDefaultPngWidth);

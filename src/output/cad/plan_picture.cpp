@@ -1,6 +1,6 @@
 #include "output/cad/plan_picture.h"
 
-#include "common/atomic_file.h"
+#include "common/output_transaction.h"
 
 #include <algorithm>
 #include <array>

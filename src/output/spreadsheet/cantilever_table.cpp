@@ -103,8 +103,8 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
 
 }  // namespace
 
-void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-                      const std::filesystem::path& path, const std::string& bridge) {
+Workbook cantilever_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
+    const std::filesystem::path& path, const std::string& bridge) {
   require_complete(result, path);
   Workbook workbook = excel_connect();
   workbook.set_properties({.title = bridge});
@@ -114,7 +114,12 @@ void cantilever_table(const stationing::GirderData& data, const layout::LayoutRe
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }
-  workbook.save(path);
+  return workbook;
+}
+
+void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
+    const std::filesystem::path& path, const std::string& bridge) {
+  cantilever_workbook(data, result, path, bridge).save(path);
 }
 
 }  // namespace kelvarn::output

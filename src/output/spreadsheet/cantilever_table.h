@@ -16,6 +16,7 @@
 #include <string>
 
 #include "layout/layout_model.h"
+#include "output/spreadsheet/spreadsheet.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::output {
@@ -36,5 +37,10 @@ inline constexpr const char* kCantileverFile = "cantilevers.xlsx";
 // between spans.
 void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
         const std::filesystem::path& path, const std::string& bridge = {});
+
+// The same table as a workbook, not yet written; `path` names the file in
+// a Failure.
+Workbook cantilever_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
+    const std::filesystem::path& path, const std::string& bridge = {});
 
 }  // namespace kelvarn::output

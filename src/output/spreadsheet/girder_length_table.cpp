@@ -142,8 +142,8 @@ void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
 
 }  // namespace
 
-void girder_length_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-                         const std::filesystem::path& path, const std::string& bridge) {
+Workbook girder_length_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
+    const std::filesystem::path& path, const std::string& bridge) {
   require_complete(result, path);
   Workbook workbook = excel_connect();
   workbook.set_properties({.title = bridge});
@@ -156,7 +156,12 @@ void girder_length_table(const stationing::GirderData& data, const layout::Layou
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }
-  workbook.save(path);
+  return workbook;
+}
+
+void girder_length_table(const stationing::GirderData& data, const layout::LayoutResult& result,
+    const std::filesystem::path& path, const std::string& bridge) {
+  girder_length_workbook(data, result, path, bridge).save(path);
 }
 
 }  // namespace kelvarn::output

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "layout/layout_model.h"
+#include "output/spreadsheet/spreadsheet.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::output {
@@ -34,5 +35,10 @@ inline constexpr const char* kGirderLengthFile = "girder-lengths.xlsx";
 // between spans.
 void girder_length_table(const stationing::GirderData& data, const layout::LayoutResult& result,
         const std::filesystem::path& path, const std::string& bridge = {});
+
+// The same table as a workbook, not yet written; `path` names the file in
+// a Failure.
+Workbook girder_length_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
+    const std::filesystem::path& path, const std::string& bridge = {});
 
 }  // namespace kelvarn::output

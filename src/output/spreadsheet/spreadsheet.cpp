@@ -1,20 +1,16 @@
 #include "output/spreadsheet/spreadsheet.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <random>
 #include <system_error>
 #include <tuple>
 
 #include "common/failure.h"
+#include "common/output_transaction.h"
 
 namespace kelvarn::output {
 
@@ -573,8 +569,6 @@ struct LxwWorkbook {
   }
 };
 
-std::string errno_text(int error) { return std::system_category().message(error); }
-
 // The lock files that the spreadsheet programs keep beside a workbook they
 // have open.
 std::vector<fs::path> lock_files(const fs::path& path) {
@@ -583,86 +577,19 @@ std::vector<fs::path> lock_files(const fs::path& path) {
   return {folder / (".~lock." + name + "#"), folder / ("~$" + name)};
 }
 
-// A target that cannot be replaced fails before anything is written.
-void check_target(const fs::path& path) {
-  const std::string file = path.string();
-  if (path.filename().empty()) throw Failure(file + ": no file name");
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) throw Failure(file + ": the folder " + folder.string() + " does not exist");
-  for (const fs::path& lock : lock_files(path))
-    if (fs::exists(lock, ec))
-      throw Failure(file + ": the file is open in a spreadsheet program (its lock file " +
-                    lock.filename().string() + " is present); close it there and try again");
-  const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return;
-  if (fs::is_directory(status)) throw Failure(file + ": a folder of that name is in the way");
-  if (!fs::is_regular_file(status)) throw Failure(file + ": not a regular file");
-  if (::access(path.c_str(), W_OK) != 0) throw Failure(file + ": the file cannot be replaced: " + errno_text(errno));
-}
-
-// A new file of a name of its own beside the target, removed again unless
-// it was renamed into place.
-class TempFile {
- public:
-  explicit TempFile(const fs::path& target) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name(1, '.');
-      name.append(target.filename().string()).append(1, '.').append(std::to_string(random() % 1000000000u));
-      const fs::path candidate = target.parent_path() / name;
-      const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        ::close(fd);
-        path_ = candidate;
-        return;
-      }
-      if (errno != EEXIST)
-        throw Failure(target.string() + ": no file can be created in its folder: " + errno_text(errno));
-    }
-    throw Failure(target.string() + ": no temporary file name is free in its folder");
-  }
-  ~TempFile() {
-    if (!path_.empty()) {
-      std::error_code ec;
-      fs::remove(path_, ec);
-    }
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  const fs::path& path() const { return path_; }
-
-  // Flushes the written file to the disk and renames it to the target.
-  void commit(const fs::path& target) {
-    const std::string file = target.string();
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-      const int error = errno;
-      if (fd >= 0) ::close(fd);
-      throw Failure(file + ": the workbook could not be flushed to the disk: " + errno_text(error));
-    }
-    ::close(fd);
-    std::error_code ec;
-    const fs::file_status existing = fs::status(target, ec);
-    if (fs::is_regular_file(existing)) fs::permissions(path_, existing.permissions(), ec);
-    if (::rename(path_.c_str(), target.c_str()) != 0)
-      throw Failure(file + ": the workbook could not be put in place: " + errno_text(errno));
-    path_.clear();
-  }
-
- private:
-  fs::path path_;
-};
-
 }  // namespace
 
-void Workbook::save(const fs::path& path) const {
-  const std::string file = path.string();
-  check_target(path);
-  TempFile temp(path);
-  LxwWorkbook workbook{workbook_new(temp.path().c_str())};
-  if (!workbook.handle) throw Failure(file + ": the workbook could not be started");
+void check_not_open(const fs::path& path) {
+  std::error_code ec;
+  for (const fs::path& lock : lock_files(path))
+    if (fs::exists(lock, ec))
+      throw Failure(path.string() + ": the file is open in a spreadsheet program (its lock file " +
+                    lock.filename().string() + " is present); close it there and try again");
+}
+
+void Workbook::write_file(const fs::path& file, const std::string& shown) const {
+  LxwWorkbook workbook{workbook_new(file.c_str())};
+  if (!workbook.handle) throw Failure(shown + ": the workbook could not be started");
   // The strings must outlive the close, which writes them.
   const DocumentProperties& p = properties_;
   lxw_doc_properties properties{};
@@ -671,12 +598,24 @@ void Workbook::save(const fs::path& path) const {
   properties.author = field(p.author);
   properties.company = field(p.company);
   if (workbook_set_properties(workbook.handle, &properties) != LXW_NO_ERROR)
-    throw Failure(file + ": the document properties could not be set");
+    throw Failure(shown + ": the document properties could not be set");
   FormatCache formats(workbook.handle);
-  for (const Sheet& sheet : sheets_) SheetWriter(workbook.handle, formats, sheet, file).write();
+  for (const Sheet& sheet : sheets_) SheetWriter(workbook.handle, formats, sheet, shown).write();
   if (const lxw_error error = workbook.close(); error != LXW_NO_ERROR)
-    throw Failure(file + ": the workbook could not be written: " + lxw_strerror(error));
-  temp.commit(path);
+    throw Failure(shown + ": the workbook could not be written: " + lxw_strerror(error));
+}
+
+void add_workbook(OutputTransaction& outputs, std::shared_ptr<const Workbook> workbook, const fs::path& path) {
+  check_not_open(path);
+  outputs.add_file(path, [workbook = std::move(workbook), shown = path.string()](const fs::path& file) {
+    workbook->write_file(file, shown);
+  });
+}
+
+void Workbook::save(const fs::path& path) const {
+  OutputTransaction output;
+  add_workbook(output, std::make_shared<const Workbook>(*this), path);
+  output.commit();
 }
 
 }  // namespace kelvarn::output

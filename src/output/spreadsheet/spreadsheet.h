@@ -26,11 +26,16 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
+
+namespace kelvarn {
+class OutputTransaction;
+}
 
 namespace kelvarn::output {
 
@@ -207,17 +212,31 @@ class Workbook {
   void set_properties(DocumentProperties properties) { properties_ = std::move(properties); }
   const DocumentProperties& properties() const { return properties_; }
 
-  // Writes the workbook to `path`: into a temporary file in the same folder
-  // first, renamed into place only once it is complete, so that a failed
-  // write neither leaves a truncated workbook nor destroys an existing file.
-  // An existing file that is open in a spreadsheet program or not writable,
-  // a missing folder, or a failed write is a Failure naming the file and why.
+  // Writes the workbook to `path` as an output transaction of its own
+  // (add_workbook): through a temporary file beside it, renamed into place
+  // only once it is complete, so that a failed write neither leaves a
+  // truncated workbook nor destroys an existing file.  An existing file that
+  // is open in a spreadsheet program or not writable, a missing folder, or a
+  // failed write is a Failure naming the file and why.
   void save(const std::filesystem::path& path) const;
+
+  // Writes the workbook into the file of that name (the temporary file of a
+  // transaction); `shown` names the target in a Failure.
+  void write_file(const std::filesystem::path& file, const std::string& shown) const;
 
  private:
   std::deque<Sheet> sheets_;
   DocumentProperties properties_;
 };
+
+// A Failure when a spreadsheet program holds `path` open: its lock file
+// lies beside it.
+void check_not_open(const std::filesystem::path& path);
+
+// Registers the workbook as an output of the transaction, checked now for a
+// spreadsheet program holding the file open, written at the commit.
+void add_workbook(OutputTransaction& outputs, std::shared_ptr<const Workbook> workbook,
+                  const std::filesystem::path& path);
 
 // excel_connect: starts a new, empty workbook.
 Workbook excel_connect();

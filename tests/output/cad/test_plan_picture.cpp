@@ -237,9 +237,12 @@ TEST(PlanPictures, ThePngIsPaintedWithoutADisplay) {
 
 TEST(PlanPictures, AnUnwritablePictureFailsAndLeavesNothing) {
   const ScratchFolder folder("unwritable");
-  const auto svg = folder.path() / "missing" / "plan.svg";
+  // A folder where the picture should go.
+  const auto svg = folder.path() / "plan.svg";
+  std::filesystem::create_directory(svg);
   EXPECT_FALSE(run_kelvarn(kBridges[1].inputs + " --svg '" + svg.string() + "'", folder.path() / "log"));
-  EXPECT_FALSE(std::filesystem::exists(svg));
+  EXPECT_TRUE(std::filesystem::is_directory(svg));
+  EXPECT_TRUE(std::filesystem::is_empty(svg));
 }
 
 }  // namespace
