@@ -96,7 +96,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {warning_place_file, "warning_place_file", "", "%1", 1},
 };
 
-static_assert(std::size(kCatalogue) == static_cast<std::size_t>(warning_place_file) + 1,
+static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),
               "one catalogue entry per MessageId");
 
 constexpr bool in_order() {
@@ -221,8 +221,11 @@ std::string progress_caption(const layout::LayoutProgress& event) {
 }
 
 std::string warning_text(const Warning& warning, Language language) {
-  const auto id = static_cast<MessageId>(static_cast<int>(MessageId::warning_text_not_a_number) +
-                                         static_cast<int>(warning.code));
+  const std::string key = std::string("warning_") + warning_name(warning.code);
+  MessageId id = MessageId::entry_count_;
+  for (const CatalogueEntry& e : kCatalogue)
+    if (key == e.key) id = e.id;
+  if (id == MessageId::entry_count_) return key;  // a code without its entry: the tests catch it
   std::string place;
   if (warning.where.line > 0) {
     place = text(MessageId::warning_place,

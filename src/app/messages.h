@@ -70,8 +70,9 @@ enum class MessageId {
   station_in_gap_detail,                 // {station, chain, back station, ahead station}
   station_in_overlap_detail,             // {station, chain, back station, ahead station}
   cause_detail,                          // {the detail of the failure behind}
-  // The warnings (WarningCode, same order), worded without their place; the
-  // place ("FILE, line N, FIELD: ") goes before them.
+  // The warnings, worded without their place (the place "FILE, line N,
+  // FIELD: " goes before them); the entry of a WarningCode is the one whose
+  // key is "warning_" + warning_name(code).
   warning_text_not_a_number,
   warning_level_cross_section,
   warning_station_before_route,
@@ -91,6 +92,8 @@ enum class MessageId {
   warning_profile_overridden,
   warning_place,       // {file, line, field}: where a warning was found
   warning_place_file,  // {file}: a warning of a whole file
+  // New entries go above this line, each feature in a block of its own.
+  entry_count_  // not an entry: the number of entries
 };
 
 struct CatalogueEntry {

@@ -144,10 +144,10 @@ TEST(MessageCatalogue, WarningsWithTheirPlace) {
   EXPECT_EQ(warning_text(whole_file, Language::en), "levels.txt: no crossfall given: the cross-section is taken as level");
   const Warning no_field{WarningCode::span_reversed, {"bridge.txt", 9, ""}, {"P3"}};
   EXPECT_EQ(warning_text(no_field, Language::en), "bridge.txt, line 9: span P3 ends at a lower station than it starts");
-  for (int k = 0; k <= static_cast<int>(WarningCode::profile_overridden); ++k) {
-    const auto code = static_cast<WarningCode>(k);
-    const std::string key = entry(static_cast<MessageId>(static_cast<int>(MessageId::warning_text_not_a_number) + k)).key;
-    EXPECT_EQ(key, std::string("warning_") + warning_name(code)) << k;
+  // Every code up to the last one has an entry of its own.
+  for (int k = 0; std::string(warning_name(static_cast<WarningCode>(k))) != "unknown"; ++k) {
+    const Warning w{static_cast<WarningCode>(k), {}, {"1", "2", "3"}};
+    EXPECT_NE(warning_text(w, Language::en), std::string("warning_") + warning_name(w.code)) << k;
   }
 }
 
