@@ -12,7 +12,7 @@ namespace kelvarn::app {
 
 namespace {
 
-constexpr const char* kVersion = "2.0";
+constexpr const char* kVersion = KELVARN_VERSION;  // the CMake project version
 
 const char* usage() {
   return R"(Usage: kelvarn                 open the window (needs a display)

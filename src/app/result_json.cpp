@@ -332,11 +332,13 @@ void cantilevers(JsonWriter& json, const layout::LayoutResult& r, const Shape& s
 
 }  // namespace
 
-std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result) {
+std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result,
+                        const ResultHeader& header) {
   const Shape shape{count_of(data.span_count), count_of(result.girder_count_l) + 2,
                     count_of(result.girder_count_r) + 2, count_of(result.cantilever_seg_max)};
   JsonWriter json;
   json.begin_object();
+  result_head(json, header, data);
   girder_data(json, data, result);
   number(json, "step_len", result.step_len);
   json.key("complete").boolean(result.complete);
@@ -345,6 +347,8 @@ std::string result_json(const stationing::GirderData& data, const layout::Layout
   pier_lines(json, result);
   station_ranges(json, result);
   cantilevers(json, result, shape);
+  result_companions(json, result, shape.spans);
+  result_girders(json, data, result);
   json.end_object();
   return json.str();
 }

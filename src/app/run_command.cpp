@@ -21,6 +21,7 @@
 #include "app/output_commands.h"
 #include "app/result_json.h"
 #include "common/atomic_file.h"
+#include "common/sha256.h"
 #include "common/text_input.h"
 
 namespace kelvarn::app {
@@ -320,6 +321,22 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   return run;
 }
 
+// The inputs and settings the result names: every file by the name given,
+// with the SHA-256 of its bytes, and the settings as the run read them.
+ResultHeader result_header(const BridgeRun& run, const ProgramState& state) {
+  ResultHeader header;
+  const std::pair<const char*, const std::string*> files[] = {
+      {"alignment", &run.alignment}, {"chains", &run.chains}, {"girders", &run.girders}};
+  for (const auto& [role, name] : files)
+    if (!name->empty()) header.inputs.push_back({role, *name, sha256_file_hex(*name)});
+  header.alignment = run.engine == Engine::mainline ? "mainline" : "interchange";
+  header.step = state.step_len;
+  const std::size_t first = run.segment_text.find_first_not_of(" \t");
+  header.segment_length =
+      first == std::string::npos ? 0.0 : lenient_number(std::string_view(run.segment_text).substr(first));
+  return header;
+}
+
 }  // namespace
 
 int run_bridge(const BridgeRun& run) {
@@ -339,7 +356,7 @@ int run_bridge(const BridgeRun& run) {
   }
   if (!run.json.empty()) {
     try {
-      write_file_atomically(run.json, result_json(state->girders, state->layout));
+      write_file_atomically(run.json, result_json(state->girders, state->layout, result_header(run, *state)));
     } catch (const std::exception& failure) {
       std::cerr << kOutputFailedText << '\n' << failure.what() << '\n';
       return kExitFailed;
