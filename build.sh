@@ -16,7 +16,7 @@ readonly packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxlsxwriter-dev
-  python3-openpyxl python3-ezdxf
+  python3-openpyxl python3-ezdxf python3-jsonschema
   xvfb xauth fonts-noto-cjk fonts-liberation2
 )
 jobs="$(nproc)"

@@ -20,10 +20,11 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// arguments[0] names the command ("station", "run", "demo"), the rest are its own.
+// arguments[0] names the command ("station", "run", "demo", "diff"), the rest are its own.
 int station_command(const QStringList& arguments);
 int run_command(const QStringList& arguments);
 int demo_command(const QStringList& arguments);
+int diff_command(const QStringList& arguments);
 
 // The usage lines of a command (shown with a usage error too) and the rest of
 // its help.
@@ -33,6 +34,8 @@ const char* run_usage();
 const char* run_help();
 const char* demo_usage();
 const char* demo_help();
+const char* diff_usage();
+const char* diff_help();
 
 // The input files and settings of one bridge run, as "kelvarn run" takes them.
 struct BridgeRun {
