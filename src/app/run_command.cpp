@@ -76,7 +76,10 @@ Per-span arrays hold one entry per span; a girder table holds one row per
 span with the deck's girders followed by its two edge-girder edge lines; a
 cantilever table holds, per span, the four edge lines (left 1, left 2,
 right 1, right 2) with cantilever_seg_max points each.  Entries the layout
-does not use are 0.
+does not use are 0.  The file opens with its format and version, the
+program version, the units, the input files with their SHA-256 and the
+settings, and ends with one record per real girder ("girders");
+docs/result-format.md explains every key.  "kelvarn diff" compares two.
 
 Example:
   kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
