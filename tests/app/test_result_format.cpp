@@ -8,9 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
+#include "app/result_json.h"
+#include "common/warning.h"
 #include "support/program_run.h"
 
 namespace {
@@ -35,14 +40,20 @@ std::string file_text(const fs::path& path) { return slurp(path); }
 // the SHA-256 of the named files, and that its girder records are the real
 // girders of its index tables (the angles from the deck's px_angle_* in PX).
 constexpr const char* kValidate = R"(
-import hashlib, json, sys, jsonschema
+import hashlib, json, os, sys, jsonschema
 schema = json.load(open(sys.argv[1]))
 jsonschema.Draft202012Validator.check_schema(schema)
-for name in sys.argv[2:]:
+for argument in sys.argv[2:]:
+    # NAME@BASE: the result names its inputs relative to BASE, not to here.
+    name, _, base = argument.partition("@")
     d = json.load(open(name))
     jsonschema.Draft202012Validator(schema).validate(d)
     for f in d["inputs"]:
-        assert hashlib.sha256(open(f["name"], "rb").read()).hexdigest() == f["sha256"], f
+        assert not os.path.isabs(f["name"]), f
+        with open(os.path.join(base, f["name"]), "rb") as read:
+            assert hashlib.sha256(read.read()).hexdigest() == f["sha256"], f
+    roles = ["alignment", "chains", "girders"] if d["settings"]["alignment"] == "mainline" else ["alignment", "girders"]
+    assert [f["role"] for f in d["inputs"]] == roles, d["inputs"]
     px = d["layout_mode"] != "JX"
     rebuilt = []
     for i, flag in enumerate(d["side_flag"]):
@@ -102,6 +113,73 @@ TEST(ResultFormat, ExampleResultsFollowTheSchema) {
                 .status,
             0);
   EXPECT_EQ(file_text(home / "px2.json"), px);
+}
+
+// The demo's results name the input files beside them, never the folder the
+// demo was given, even an absolute one.
+TEST(ResultFormat, DemoResultsNameTheirInputsBesideThem) {
+  Sandbox sandbox;
+  const fs::path out = sandbox.home() / "demo";  // absolute
+  const Outcome demo = kelvarn(sandbox, {"demo", out.string()});
+  ASSERT_EQ(demo.status, 0) << demo.err;
+  const std::string mainline = file_text(out / "mainline" / "result.json");
+  EXPECT_NE(mainline.find(R"("inputs": [{"role": "alignment", "name": "mainline.jdx")"), std::string::npos);
+  EXPECT_EQ(mainline.find(sandbox.home().string()), std::string::npos);
+  const Outcome check = sandbox.execute(
+      kPython, {"-c", kValidate, kSource + "/docs/result.schema.json",
+                (out / "mainline" / "result.json").string() + "@" + (out / "mainline").string(),
+                (out / "interchange" / "result.json").string() + "@" + (out / "interchange").string()});
+  EXPECT_EQ(check.status, 0) << check.err << check.out;
+}
+
+// The run's warnings as the result lists them: the place, the stable code
+// and the catalogue's English text whatever the interface language; a
+// warning of no one file or line keeps an empty name and line 0.  Checked
+// against the schema by jsonschema.
+constexpr const char* kWarnings = R"(
+import json, sys, jsonschema
+schema = json.load(open(sys.argv[1]))
+d = json.load(open(sys.argv[2]))
+jsonschema.Draft202012Validator(schema).validate(d)
+assert d["warnings"] == [
+    {"file": "bridge.txt", "line": 7, "field": "start station", "code": "text_not_a_number", "text": sys.argv[3]},
+    {"file": "", "line": 0, "field": "", "code": "level_cross_section", "text": sys.argv[4]}], d["warnings"]
+)";
+
+TEST(ResultFormat, WarningsCarryPlaceCodeAndEnglishText) {
+  using kelvarn::Warning;
+  using kelvarn::WarningCode;
+  kelvarn::app::ResultHeader header;
+  header.warnings = {Warning{WarningCode::text_not_a_number, {"bridge.txt", 7, "start station"}, {"12a", "12"}},
+                     Warning{WarningCode::level_cross_section, {}, {}}};
+  Sandbox sandbox;
+  const fs::path result = sandbox.write_file(
+      "warned.json", kelvarn::app::result_json(kelvarn::stationing::GirderData{}, kelvarn::layout::LayoutResult{}, header));
+  std::vector<std::string> arguments{"-c", kWarnings, kSource + "/docs/result.schema.json", result.string()};
+  for (const Warning& warning : header.warnings)
+    arguments.push_back(kelvarn::app::warning_text(warning, kelvarn::app::Language::en));
+  const Outcome check = sandbox.execute(kPython, arguments);
+  EXPECT_EQ(check.status, 0) << check.err;
+}
+
+// docs/result-format.md lists every warning code the program has, and no
+// other.
+TEST(ResultFormat, TheDocumentListsEveryWarningCode) {
+  std::set<std::string> program;
+  for (int k = 0;; ++k) {
+    const std::string name = kelvarn::warning_name(static_cast<kelvarn::WarningCode>(k));
+    if (name == "unknown") break;
+    program.insert(name);
+  }
+  const std::string text = file_text(kSource + "/docs/result-format.md");
+  const std::size_t from = text.find("### Warning codes");
+  ASSERT_NE(from, std::string::npos);
+  const std::string section = text.substr(from, text.find("\n## ", from) - from);
+  std::set<std::string> documented;
+  const std::regex row(R"(\n\| `([a-z_]+)` \|)");
+  for (auto it = std::sregex_iterator(section.begin(), section.end(), row); it != std::sregex_iterator(); ++it)
+    documented.insert((*it)[1]);
+  EXPECT_EQ(documented, program);
 }
 
 // ---- kelvarn diff --------------------------------------------------------------

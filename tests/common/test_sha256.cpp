@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "common/sha256.h"
+#include "common/text_input.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,26 @@ TEST(Sha256, FileAndMissingFile) {
   EXPECT_EQ(sha256_file_hex(path), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   std::filesystem::remove(path);
   EXPECT_THROW(sha256_file_hex(path), Failure);
+}
+
+// An input file's digest is of the bytes read, before any decoding: a
+// GB18030 file, a byte-order mark and CR LF line ends all count, so that the
+// digest matches sha256sum of the file.  A file never read has none.
+TEST(Sha256, InputFileDigestIsOfTheBytesRead) {
+  const std::string kinds[] = {
+      "\xC7\xC5 1530 1560\r\n",          // GB18030 桥, CR LF
+      "\xEF\xBB\xBF\xE6\xA1\xA5 1530\n",  // UTF-8 with a byte-order mark
+  };
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "kelvarn-sha256-input.txt";
+  for (const std::string& bytes : kinds) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    const TextFile file = read_text_file(path.string());
+    EXPECT_EQ(file.sha256, sha256_hex(bytes));
+    ASSERT_FALSE(file.lines.empty());
+    EXPECT_NE(file.sha256, sha256_hex(file.lines[0]));  // not the decoded text's
+  }
+  std::filesystem::remove(path);
+  EXPECT_EQ(TextFile{}.sha256, "");
 }
 
 }  // namespace
