@@ -69,7 +69,8 @@ def check_files(root, source, version):
     doc = os.path.join(root, "usr/share/doc/kelvarn")
     for path in ["usr/bin/kelvarn", "usr/share/kelvarn/examples/mainline.jdx",
                  "usr/share/kelvarn/help/kelvarn.html", "usr/share/doc/kelvarn/README.md",
-                 "usr/share/doc/kelvarn/docs/window.png", "usr/share/man/man1/kelvarn.1.gz",
+                 "usr/share/doc/kelvarn/docs/window.png", "usr/share/doc/kelvarn/docs/result-format.md",
+                 "usr/share/doc/kelvarn/docs/result.schema.json", "usr/share/man/man1/kelvarn.1.gz",
                  "usr/share/icons/hicolor/scalable/apps/kelvarn.svg"]:
         if not os.path.isfile(os.path.join(root, path)):
             fault("missing from the package: " + path)
