@@ -238,13 +238,30 @@ ResultFile parse_result(const std::string& name, const std::string& text) {
   return result;
 }
 
+// The largest result read: the largest a run can write (a full cantilever
+// grid, five numbers per point) with room to spare.  Anything larger is no
+// result, and is refused before it fills the memory.
+constexpr std::size_t kMaxResultBytes = std::size_t{1} << 30;
+
 ResultFile read_result(const std::filesystem::path& path) {
   const std::string name = path.string();
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw DiffTrouble(name + ": a folder, not a result file");
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status)) throw DiffTrouble(name + ": a folder, not a result file");
+  // A pipe is read (a result piped in by the shell); a device never holds
+  // one and may never end.
+  if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status) ||
+      std::filesystem::is_socket(status))
+    throw DiffTrouble(name + ": a device, not a result file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DiffTrouble(name + ": cannot be read: " + std::strerror(errno));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  std::string block(std::size_t{1} << 20, '\0');
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxResultBytes) throw DiffTrouble(name + ": larger than 1 GiB, not a result file");
+  }
   if (in.bad()) throw DiffTrouble(name + ": cannot be read");
   return parse_result(name, text);
 }

@@ -313,6 +313,7 @@ TEST_F(Revision, TroubleExitsTwoWithAClearMessage) {
       {{"diff", "old.json", "new.json", "--frobnicate"}, "frobnicate"},
       {{"diff", "missing.json", "new.json"}, "missing.json: cannot be read"},
       {{"diff", "old.json", "."}, "a folder"},
+      {{"diff", "/dev/zero", "old.json"}, "a device"},
       {{"diff", "old.json", "broken.json"}, "broken.json: not JSON"},
       {{"diff", "other.json", "old.json"}, "is not a kelvarn-result"},
       {{"diff", "old.json", "v3.json"}, "format version 3 is not one this program reads"},
