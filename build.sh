@@ -20,7 +20,7 @@ readonly packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxlsxwriter-dev
-  python3-openpyxl python3-ezdxf
+  python3-openpyxl python3-ezdxf python3-jsonschema
   xvfb xauth fonts-noto-cjk fonts-liberation2
   libreoffice-calc-nogui librecad poppler-utils fonts-crosextra-carlito
   dpkg-dev file lintian desktop-file-utils locales

@@ -38,6 +38,8 @@ Commands (they need no display):
             chains, girder data; a summary, the tables and the drawing
             (--out DIR), the result as JSON (--json FILE)
   demo      "run" on the bundled example bridges, the results into a folder
+  diff      what changed between two results (girders, pier lines, spans);
+            exit 0 no change, 1 changes, 2 trouble
 
 Options:
   -h, --help     this help; "kelvarn COMMAND --help" explains a command
@@ -67,6 +69,8 @@ int command_help(const QString& command) {
     std::cout << run_usage() << run_help();
   } else if (command == "demo") {
     std::cout << demo_usage() << demo_help();
+  } else if (command == "diff") {
+    std::cout << diff_usage() << diff_help();
   } else {
     std::cout << usage() << help();
   }
@@ -77,6 +81,7 @@ int dispatch(const QString& command, const QStringList& arguments) {
   if (command == "station") return station_command(arguments);
   if (command == "demo") return demo_command(arguments);
   if (command == "run") return run_command(arguments);
+  if (command == "diff") return diff_command(arguments);
   std::cerr << "kelvarn: unknown command \"" << command.toStdString() << "\"\n\n" << usage();
   return kExitUsage;
 }

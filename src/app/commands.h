@@ -20,10 +20,11 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// arguments[0] names the command ("station", "run", "demo"), the rest are its own.
+// arguments[0] names the command ("station", "run", "demo", "diff"), the rest are its own.
 int station_command(const QStringList& arguments);
 int run_command(const QStringList& arguments);
 int demo_command(const QStringList& arguments);
+int diff_command(const QStringList& arguments);
 
 // The usage lines of a command (shown with a usage error too) and the rest of
 // its help.
@@ -33,6 +34,8 @@ const char* run_usage();
 const char* run_help();
 const char* demo_usage();
 const char* demo_help();
+const char* diff_usage();
+const char* diff_help();
 
 // The input files and settings of one bridge run, as "kelvarn run" takes them.
 struct BridgeRun {
@@ -48,6 +51,10 @@ struct BridgeRun {
   std::string svg;        // where to write the plan as an SVG picture; empty: nowhere
   std::string png;        // where to write the plan as a PNG picture; empty: nowhere
   int png_width = 2000;   // the PNG's width in pixels
+  // The folder the result names its input files from ("kelvarn demo": the
+  // bridge's folder, which holds them beside the result); empty: each name
+  // as given.
+  std::string input_names_from;
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

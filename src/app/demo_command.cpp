@@ -99,6 +99,7 @@ int run_examples(const QDir& output) {
     run.girders = in_folder(bridge, example.girders);
     run.out_dir = bridge.path().toStdString();
     run.json = in_folder(bridge, "result.json");
+    run.input_names_from = bridge.path().toStdString();  // the result names the files beside it
     std::cout << example.heading << ": " << run.alignment << (run.chains.empty() ? "" : ", " + run.chains)
               << ", " << run.girders << '\n';
     std::cout.flush();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -67,11 +68,12 @@ double setting_number(const std::string& text) {
 // stationing.  Main line: then the broken chains, which close at the route's
 // end, the continuous chainage of its last PI.  Interchange ramp: a ramp's
 // stations are continuous, so no chain file is asked for.
-std::unique_ptr<const stationing::StationedRoute> read_route(InitializeUi& ui, Engine engine) {
-  std::unique_ptr<const alignment::Route> route = build_route(engine, read_chosen(ask(ui, Dialog::alignment)));
+std::unique_ptr<const stationing::StationedRoute> read_route(const std::function<TextFile(Dialog)>& read,
+                                                             Engine engine) {
+  std::unique_ptr<const alignment::Route> route = build_route(engine, read(Dialog::alignment));
   const double route_end = route->end_station();
   stationing::ChainTable chains = engine == Engine::mainline
-                                      ? stationing::read_broken_chains(read_chosen(ask(ui, Dialog::chains)), route_end)
+                                      ? stationing::read_broken_chains(read(Dialog::chains), route_end)
                                       : stationing::no_broken_chains(route_end);
   return std::make_unique<const stationing::StationedRoute>(std::move(route), std::move(chains));
 }
@@ -95,10 +97,17 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
   state->engine = settings.engine;
   state->settings = settings;
   state->step_len = setting_number(settings.step_text);  // before any prompt
-  state->stationed = read_route(ui, settings.engine);
-  state->girder_file = ask(ui, Dialog::girders);
-  state->girders = stationing::read_girder_data(read_chosen(state->girder_file), state->chains(),
-                                                settings.segment_text);
+  // Each file asked for, read whole, and its digest kept from the bytes read.
+  const auto read = [&](Dialog which) {
+    std::string name = ask(ui, which);
+    TextFile file = read_chosen(name);
+    if (!name.empty()) state->inputs.push_back({which, std::move(name), file.sha256});
+    return file;
+  };
+  state->stationed = read_route(read, settings.engine);
+  TextFile girder_file = read(Dialog::girders);
+  state->girder_file = girder_file.path;
+  state->girders = stationing::read_girder_data(girder_file, state->chains(), settings.segment_text);
   state->layout =
       layout::compute_layout(state->girders, state->route(), state->step_len,
                              [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); });

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "alignment/alignment_model.h"
 #include "app/messages.h"
@@ -81,6 +82,14 @@ struct InitializeSettings {
   std::string segment_text = "2";
 };
 
+// An input file the run read: the prompt it answered, its name as chosen
+// (never made absolute) and the SHA-256 of the very bytes read.
+struct InputRead {
+  Dialog role = Dialog::alignment;
+  std::string name;
+  std::string sha256;
+};
+
 // Everything one successful Initialize built; the outputs only read it.
 struct ProgramState {
   Engine engine = Engine::mainline;  // the engine that built the route
@@ -92,6 +101,7 @@ struct ProgramState {
   std::string girder_file;         // the girder data file as chosen, naming the bridge on paper
   layout::LayoutResult layout;     // complete
   Warnings warnings;               // what the run read and assumed, in the order found
+  std::vector<InputRead> inputs;   // the files read, in the order read (an empty name reads none)
   double step_len = 0;
   InitializeSettings settings;
 };

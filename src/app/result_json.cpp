@@ -358,10 +358,11 @@ void cantilevers(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
 
 }  // namespace
 
-std::string result_json(const GirderData& data, const LayoutResult& result) {
+std::string result_json(const GirderData& data, const LayoutResult& result, const ResultHeader& header) {
   const std::size_t spans = data.spans.size();
   JsonWriter json;
   json.begin_object();
+  result_head(json, header, data);
   girder_data(json, data, result);
   number(json, "step_len", result.step_len);
   json.key("complete").boolean(result.complete);
@@ -370,6 +371,8 @@ std::string result_json(const GirderData& data, const LayoutResult& result) {
   pier_lines(json, result);
   station_ranges(json, result);
   cantilevers(json, result, spans);
+  result_companions(json, result, spans);
+  result_girders(json, data, result);
   json.end_object();
   return json.str();
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/warning.h"
 #include "layout/layout_model.h"
 #include "stationing/girder_data.h"
 
@@ -56,8 +57,41 @@ class JsonWriter {
 // A JSON string literal of UTF-8 text.
 std::string json_string(std::string_view text);
 
+// The identification of the format, written first.
+inline constexpr const char* kResultFormat = "kelvarn-result";
+inline constexpr int kResultFormatVersion = 2;
+
+// An input file of the run: its role ("alignment", "chains", "girders"), its
+// name exactly as the user gave it (never made absolute) and the SHA-256 of
+// its bytes.
+struct ResultInput {
+  std::string role;
+  std::string name;
+  std::string sha256;
+};
+
+// What the result says about its run beside the layout: the inputs and the
+// settings used.  No time stamp: equal inputs give equal results.
+struct ResultHeader {
+  std::vector<ResultInput> inputs;
+  std::string alignment;      // "mainline" or "interchange"; empty: not known
+  double step = 0;            // the sampling step used, metres
+  double segment_length = 0;  // the default cantilever segment length used, metres
+  Warnings warnings;          // the run's, in the order found
+};
+
 // The whole result: the girder data as read (its counts lowered to the real
-// girders by the result's) and the complete layout.
-std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result);
+// girders by the result's) and the complete layout, headed by the format,
+// its version, the program version, the units, the inputs, the settings and
+// the warnings, and followed by the companions of misleading keys and the
+// girder records (docs/result-format.md).
+std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result,
+                        const ResultHeader& header = {});
+
+// The parts of the result beyond the keys of the first format, each written
+// as members of the outermost object.
+void result_head(JsonWriter& json, const ResultHeader& header, const stationing::GirderData& data);
+void result_companions(JsonWriter& json, const layout::LayoutResult& result, std::size_t spans);
+void result_girders(JsonWriter& json, const stationing::GirderData& data, const layout::LayoutResult& result);
 
 }  // namespace kelvarn::app

@@ -84,7 +84,10 @@ Per-span arrays hold one entry per span; a girder table holds one row per
 span with the deck's girders followed by its two edge-girder edge lines; a
 cantilever table holds, per span, the four edge lines (left 1, left 2,
 right 1, right 2) with cantilever_seg_max points each.  Entries the layout
-does not use are 0.
+does not use are 0.  The file opens with its format and version, the
+program version, the units, the input files with their SHA-256 and the
+settings, and ends with one record per real girder ("girders");
+docs/result-format.md explains every key.  "kelvarn diff" compares two.
 
 Example:
   kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
@@ -329,6 +332,42 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   return run;
 }
 
+const char* input_role(Dialog which) {
+  switch (which) {
+    case Dialog::alignment: return "alignment";
+    case Dialog::chains: return "chains";
+    case Dialog::girders: return "girders";
+  }
+  return "";
+}
+
+// The inputs and settings the result names: every file read, by the name
+// given (or relative to the run's input_names_from), with the SHA-256 of the
+// very bytes the run read; the settings as the run read them; the run's
+// warnings, their files named like the inputs.
+ResultHeader result_header(const BridgeRun& run, const ProgramState& state) {
+  const auto name_of = [&](const std::string& path) {
+    if (run.input_names_from.empty()) return path;
+    const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(run.input_names_from);
+    return relative.empty() ? path : relative.generic_string();
+  };
+  ResultHeader header;
+  for (const InputRead& input : state.inputs) header.inputs.push_back({input_role(input.role), name_of(input.name), input.sha256});
+  header.alignment = run.engine == Engine::mainline ? "mainline" : "interchange";
+  header.step = state.step_len;
+  const std::size_t first = run.segment_text.find_first_not_of(" \t");
+  header.segment_length =
+      first == std::string::npos ? 0.0 : lenient_number(std::string_view(run.segment_text).substr(first));
+  header.warnings = state.warnings;
+  for (Warning& warning : header.warnings)
+    for (const InputRead& input : state.inputs)
+      if (warning.where.file == input.name) {
+        warning.where.file = name_of(input.name);
+        break;
+      }
+  return header;
+}
+
 }  // namespace
 
 int run_bridge(const BridgeRun& run) {
@@ -344,7 +383,7 @@ int run_bridge(const BridgeRun& run) {
   OutputTransaction outputs(OutputTransaction::Folders::create);
   bool to_standard_output = false;
   try {
-    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout));
+    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, result_header(run, *state)));
     if (!run.out_dir.empty())
       for (const OutputKind kind : kOutputs)
         add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind));

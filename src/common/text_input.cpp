@@ -8,6 +8,7 @@
 
 #include "common/text_input.h"
 #include "common/failure.h"
+#include "common/sha256.h"
 
 #include <iconv.h>
 
@@ -207,7 +208,7 @@ TextFile decode_text(std::string path, std::string_view bytes) {
   std::string text = is_valid_utf8(bytes) ? std::string(bytes) : gb18030_to_utf8(path, bytes);
   std::string_view body = text;
   if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
-  return TextFile{std::move(path), split_lines(body)};
+  return TextFile{std::move(path), split_lines(body), sha256_hex(bytes)};
 }
 
 bool is_valid_utf8(std::string_view bytes) {

@@ -19,6 +19,9 @@ namespace kelvarn {
 struct TextFile {
   std::string path;                // as given, for messages
   std::vector<std::string> lines;  // line k of the file is lines[k - 1]
+  // The SHA-256 of the bytes read (before decoding), 64 hexadecimal digits;
+  // empty for a file that was never read (no chain file).
+  std::string sha256 = {};
 };
 
 // The largest input file the program reads.  Real input files hold a few

@@ -30,7 +30,7 @@ void touch(const fs::path& path) {
 // A copy of the program alone in a folder of its own, with no examples/
 // beside it or above it: the demo writes the bundled example files beside
 // its results, byte for byte as examples/ holds them, and "kelvarn run" on
-// those copies gives the demo's own result again.
+// those copies gives the demo's own result again (which names no folder).
 TEST(InstalledProgram, DemoRunsFromALoneCopyOfTheProgram) {
   const Sandbox sandbox;
   const fs::path program = sandbox.home() / "bin" / "kelvarn";
@@ -51,10 +51,11 @@ TEST(InstalledProgram, DemoRunsFromALoneCopyOfTheProgram) {
       EXPECT_EQ(slurp(copy), slurp(fs::path(KELVARN_SOURCE_DIR) / "examples" / input)) << input;
     }
   }
-  const std::string folder = (out / "mainline").string() + "/";
-  const Outcome rerun = sandbox.execute(
-      program.string(), {"run", "--mainline", folder + "mainline.jdx", "--chains", folder + "mainline.dl",
-                         "--girders", folder + "mainline_girders.txt", "--json", "rerun.json"});
+  // The demo's result names its inputs as the files beside it: a run on
+  // copies of them under those names gives it byte for byte.
+  for (const char* input : bridges[0].inputs) fs::copy_file(out / "mainline" / input, sandbox.home() / input);
+  const Outcome rerun = sandbox.execute(program.string(), {"run", "--mainline", "mainline.jdx", "--chains", "mainline.dl",
+                                                           "--girders", "mainline_girders.txt", "--json", "rerun.json"});
   ASSERT_EQ(rerun.status, 0) << rerun.err;
   EXPECT_EQ(slurp(sandbox.home() / "rerun.json"), slurp(out / "mainline" / "result.json"));
 }
@@ -126,7 +127,7 @@ TEST(ManualPage, NamesEveryOptionOfTheHelpTexts) {
   const Sandbox sandbox;
   std::string page = slurp(fs::path(KELVARN_SOURCE_DIR) / "packaging/kelvarn.1.in");
   page = std::regex_replace(page, std::regex(R"(\\-)"), "-");  // roff's \- is a plain hyphen
-  for (const char* command : {"", "station", "run", "demo"}) {
+  for (const char* command : {"", "station", "run", "demo", "diff"}) {
     std::vector<std::string> arguments{"--help"};
     if (*command != '\0') arguments = {command, "--help"};
     const Outcome help = sandbox.kelvarn(arguments);

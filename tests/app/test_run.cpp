@@ -37,7 +37,8 @@ using kelvarn::testing::slurp;
 // Flattens the object into "path<TAB>value" lines: arrays give their length
 // as [n] and their elements as path.0, path.1 ...; numbers in repr (which
 // round-trips), texts as the hex of their UTF-8 bytes.  Refuses duplicate keys
-// and anything but one object.
+// and anything but one object; a nested object gives {its keys} and its
+// members as path.key.
 constexpr const char* kFlatten = R"(
 import json, sys
 def pairs(items):
@@ -50,6 +51,10 @@ def walk(path, v, out):
         out.append(path + "\t[" + str(len(v)) + "]")
         for i, x in enumerate(v):
             walk(path + "." + str(i), x, out)
+    elif isinstance(v, dict):
+        out.append(path + "\t{" + " ".join(v.keys()) + "}")
+        for k, x in v.items():
+            walk(path + "." + k, x, out)
     elif isinstance(v, bool):
         out.append(path + "\t" + ("true" if v else "false"))
     elif isinstance(v, (int, float)):

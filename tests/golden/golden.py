@@ -23,8 +23,11 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-EX = os.path.join(ROOT, "examples")
-CASES = os.path.join(HERE, "cases")
+# The inputs are named relative to the source tree and kelvarn runs there:
+# the result names its input files as given, so the recorded hashes hold on
+# every checkout.
+EX = "examples"
+CASES = os.path.join("tests", "golden", "cases")
 
 MAINLINE = ["--mainline", os.path.join(EX, "mainline.jdx"), "--chains", os.path.join(EX, "mainline.dl")]
 INTERCHANGE = ["--interchange", os.path.join(EX, "interchange.txt")]
@@ -67,7 +70,7 @@ def collect(kelvarn, work):
     for name, args in RUNS:
         out = os.path.join(work, name)
         cmd = [kelvarn, "run"] + args + ["--json", out + ".json", "--out", out, "--svg", out + ".svg"]
-        subprocess.run(cmd, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(cmd, check=True, env=env, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(out + ".json", "rb") as f:
             parts[name + "/result.json"] = f.read()
         with open(out + ".svg", "rb") as f:
@@ -81,7 +84,7 @@ def collect(kelvarn, work):
                         continue
                     parts[name + "/" + book + "/" + member] = z.read(member)
     for name, args in STATIONS:
-        r = subprocess.run([kelvarn, "station"] + args, check=True, env=env, capture_output=True)
+        r = subprocess.run([kelvarn, "station"] + args, check=True, env=env, cwd=ROOT, capture_output=True)
         parts[name + "/stdout.txt"] = r.stdout
     return parts
 
@@ -93,7 +96,7 @@ def main():
     a = ap.parse_args()
     hashes_file = os.path.join(HERE, "hashes.txt")
     with tempfile.TemporaryDirectory() as work:
-        parts = collect(a.kelvarn, work)
+        parts = collect(os.path.abspath(a.kelvarn), work)
     lines = ["%s  %s" % (sha(data), name) for name, data in sorted(parts.items())]
     if a.update:
         with open(hashes_file, "w") as f:

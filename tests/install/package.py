@@ -69,7 +69,8 @@ def check_files(root, source, version):
     doc = os.path.join(root, "usr/share/doc/kelvarn")
     for path in ["usr/bin/kelvarn", "usr/share/kelvarn/examples/mainline.jdx",
                  "usr/share/kelvarn/help/kelvarn.html", "usr/share/doc/kelvarn/README.md",
-                 "usr/share/doc/kelvarn/docs/window.png", "usr/share/man/man1/kelvarn.1.gz",
+                 "usr/share/doc/kelvarn/docs/window.png", "usr/share/doc/kelvarn/docs/result-format.md",
+                 "usr/share/doc/kelvarn/docs/result.schema.json", "usr/share/man/man1/kelvarn.1.gz",
                  "usr/share/icons/hicolor/scalable/apps/kelvarn.svg"]:
         if not os.path.isfile(os.path.join(root, path)):
             fault("missing from the package: " + path)
@@ -122,8 +123,8 @@ def check_program(root, work, version):
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     environment["HOME"] = work
 
-    def kelvarn(*arguments):
-        result = run([program, *arguments], cwd=work, env=environment)
+    def kelvarn(*arguments, cwd=work):
+        result = run([program, *arguments], cwd=cwd, env=environment)
         if result.returncode != 0:
             fault("kelvarn %s: exit %d\n%s%s" % (" ".join(arguments), result.returncode, result.stdout,
                                                   result.stderr))
@@ -134,9 +135,10 @@ def check_program(root, work, version):
         fault("kelvarn --version: %s" % first)
     kelvarn("demo", "demo")
     examples = os.path.join(root, "usr/share/kelvarn/examples")
-    kelvarn("run", "--mainline", os.path.join(examples, "mainline.jdx"), "--chains",
-            os.path.join(examples, "mainline.dl"), "--girders", os.path.join(examples, "mainline_girders.txt"),
-            "--json", "run/result.json", "--out", "run")
+    # Run in the examples' folder, the files named as the demo's result names
+    # them (beside it, no folder).
+    kelvarn("run", "--mainline", "mainline.jdx", "--chains", "mainline.dl", "--girders", "mainline_girders.txt",
+            "--json", os.path.join(work, "run/result.json"), "--out", os.path.join(work, "run"), cwd=examples)
     for folder in ["demo/mainline", "demo/interchange", "run"]:
         for name in ["result.json", "girder-lengths.xlsx", "cantilevers.xlsx", "plan.dxf"]:
             if not os.path.isfile(os.path.join(work, folder, name)):

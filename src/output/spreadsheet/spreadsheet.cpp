@@ -157,6 +157,8 @@ void Sheet::set_number_format(const CellRange& range, const std::string& format)
     for (int c = range.first_col; c <= range.last_col; ++c) at(r, c).number_format = format;
 }
 
+void Sheet::set_fill(int row, int col, unsigned rgb) { at(row, col).fill = rgb; }
+
 void Sheet::copy_block(const CellRange& from, int row, int col) {
   const int dr = row - from.first_row, dc = col - from.first_col;
   const CellRange to = cell_range(from.first_row + dr, from.first_col + dc, from.last_row + dr, from.last_col + dc);
@@ -373,6 +375,7 @@ struct CellStyle {
   std::string number_format;
   std::string font_name;
   Borders borders;
+  unsigned fill = 0;
   auto operator<=>(const CellStyle&) const = default;
 };
 
@@ -393,6 +396,10 @@ class FormatCache {
       format_set_top(f, border_style(style.borders.top));
       format_set_right(f, border_style(style.borders.right));
       format_set_bottom(f, border_style(style.borders.bottom));
+      if (style.fill != 0) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, static_cast<lxw_color_t>(style.fill));
+      }
       it->second = f;
     }
     return it->second;
@@ -476,7 +483,7 @@ class SheetWriter {
   }
 
   static CellStyle style_of(const Cell& cell, const std::string& font_name) {
-    return {cell.number_format, font_name, cell.borders};
+    return {cell.number_format, font_name, cell.borders, cell.fill};
   }
 
   // Landscape at the fixed scale of the print layout, the header rows and
@@ -514,7 +521,7 @@ class SheetWriter {
   // in runs of equal width.
   void write_columns() {
     const auto width = [&](int col) { return sheet_.column_width(col); };
-    lxw_format* defaults = formats_.cell(CellStyle{"", kDefaultFontName, {}});
+    lxw_format* defaults = formats_.cell(CellStyle{"", kDefaultFontName, {}, 0});
     for (int first = 1; first <= kSheetColumns;) {
       int last = first;
       while (last < kSheetColumns && width(last + 1) == width(first)) ++last;

@@ -90,6 +90,7 @@ struct Cell {
   std::vector<FontRun> font_runs;  // in the order they were set; a later one wins
   std::string number_format;       // empty: the general format
   Borders borders;
+  unsigned fill = 0;               // a solid background, 0xRRGGBB; 0: none
 };
 
 // How a sheet prints and what stays on screen while it scrolls.
@@ -163,6 +164,8 @@ class Sheet {
   void set_font_run(int row, int col, int start, int length, std::string font_name);
   // Three decimals shown ("0.000"), the full value kept.
   void set_number_format(const CellRange& range, const std::string& format);
+  // A solid background colour (0xRRGGBB; 0 takes it away), to mark cells.
+  void set_fill(int row, int col, unsigned rgb);
   // Copy and paste: the cells of `from` (values, font runs, formats,
   // borders) and the merged blocks inside it, repeated with the top-left
   // corner at (row, col).

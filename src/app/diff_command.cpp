@@ -1,0 +1,138 @@
+// kelvarn diff: what changed between two layout results.
+//
+// Exits like diff(1): 0 when nothing changed beyond the tolerances, 1 when
+// something did, 2 on trouble (a usage error, a file that cannot be read or
+// compared, an output that cannot be written).
+#include <QCommandLineParser>
+
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/commands.h"
+#include "app/result_diff.h"
+#include "common/output_transaction.h"
+#include "output/spreadsheet/spreadsheet.h"
+
+namespace kelvarn::app {
+
+const char* diff_usage() {
+  return R"(Usage: kelvarn diff OLD.json NEW.json [--tolerance M] [--angle-tolerance DEG]
+                    [--xlsx FILE] [--json FILE|-]
+)";
+}
+
+const char* diff_help() {
+  return R"(
+Compares two results of "kelvarn run --json" (an old and a new design of the
+same bridge).  Spans are matched by name, girders by span, deck and number,
+pier lines by span and end.  Reports per girder the change of length, of the
+angles alpha and beta and how far its end points moved, where a change
+exceeds the tolerance; the spans and girders added or removed; the pier
+lines moved (station, skew, their point on the design line); and, when both
+results carry bearings, the bearing elevations changed.  A result of the
+first format (without format_version) is read too.
+
+Options:
+  --tolerance M        lengths, end points, stations and elevations change
+                       when they differ by more than M metres (default 0.0005)
+  --angle-tolerance DEG
+                       angles change when they differ by more than DEG
+                       degrees (default 0.001)
+  --xlsx FILE          the comparison as a workbook: the changed girders (old
+                       value, new value, change; changes beyond the tolerance
+                       highlighted), the moved pier lines, the spans and
+                       girders added and removed
+  --json FILE          the comparison as JSON; "-" writes it to stdout
+                       instead of the summary
+  -h, --help           this help
+
+Example:
+  kelvarn diff rev1.json rev2.json --xlsx changes.xlsx
+
+Exit status: 0 no change beyond the tolerances; 1 changes; 2 trouble (a
+usage error, a file that cannot be read, is not a result, is of an unknown
+format version, results in different units, an output that cannot be
+written), with its message on stderr.
+)";
+}
+
+namespace {
+
+int trouble(const std::string& message) {
+  std::cout.flush();
+  std::cerr << "kelvarn diff: " << message << '\n';
+  return kExitUsage;  // 2, as diff(1) exits on trouble
+}
+
+// A tolerance: one finite number, not negative.
+std::optional<double> tolerance(const QString& text) {
+  const auto value = argument_number(text);
+  if (!value || *value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+int diff_command(const QStringList& arguments) {
+  const QCommandLineOption length_option("tolerance", "length tolerance", "M");
+  const QCommandLineOption angle_option("angle-tolerance", "angle tolerance", "DEG");
+  const QCommandLineOption xlsx_option("xlsx", "workbook", "FILE");
+  const QCommandLineOption json_option("json", "JSON file", "FILE");
+  const QCommandLineOption help_option(QStringList{"h", "help"}, "this help");
+  QCommandLineParser parser;
+  parser.addOptions({length_option, angle_option, xlsx_option, json_option, help_option});
+  if (!parser.parse(arguments)) return usage_error("diff", parser.errorText(), diff_usage());
+  if (parser.isSet(help_option)) {
+    std::cout << diff_usage() << diff_help();
+    return kExitDone;
+  }
+  const QStringList files = parser.positionalArguments();
+  if (files.size() != 2) return usage_error("diff", "give two result files, OLD.json and NEW.json", diff_usage());
+  DiffTolerances tolerances;
+  if (parser.isSet(length_option)) {
+    const auto value = tolerance(parser.value(length_option));
+    if (!value) return usage_error("diff", "--tolerance needs a number of metres, 0 or more", diff_usage());
+    tolerances.length = *value;
+  }
+  if (parser.isSet(angle_option)) {
+    const auto value = tolerance(parser.value(angle_option));
+    if (!value) return usage_error("diff", "--angle-tolerance needs a number of degrees, 0 or more", diff_usage());
+    tolerances.angle = *value;
+  }
+  const std::string xlsx = parser.value(xlsx_option).toStdString();
+  if (parser.isSet(xlsx_option) && xlsx.empty()) return usage_error("diff", "--xlsx needs a file name", diff_usage());
+  const std::string json = parser.value(json_option).toStdString();
+  if (parser.isSet(json_option) && json.empty())
+    return usage_error("diff", "--json needs a file name (or - for stdout)", diff_usage());
+
+  ResultDiff diff;
+  try {
+    const ResultFile old_result = read_result(files[0].toStdString());
+    const ResultFile new_result = read_result(files[1].toStdString());
+    diff = compare_results(old_result, new_result, tolerances);
+  } catch (const std::exception& failure) {
+    return trouble(failure.what());
+  }
+  // The workbook and the JSON file in one transaction: both written, or
+  // neither.  JSON on the standard output replaces the summary there.
+  bool to_standard_output = false;
+  try {
+    OutputTransaction outputs;
+    if (!xlsx.empty())
+      output::add_workbook(outputs, std::make_shared<const output::Workbook>(diff_workbook(diff, xlsx)), xlsx);
+    if (!json.empty()) outputs.add_text(json, diff_json(diff));
+    to_standard_output = outputs.writes_standard_output();
+    outputs.commit();
+  } catch (const std::exception& failure) {
+    return trouble(failure.what());
+  }
+  if (!to_standard_output) std::cout << diff_summary(diff);
+  std::cout.flush();
+  return diff.changed() ? 1 : kExitDone;
+}
+
+}  // namespace kelvarn::app
