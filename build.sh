@@ -23,7 +23,7 @@ readonly packages=(
   python3-openpyxl python3-ezdxf python3-jsonschema
   xvfb xauth fonts-noto-cjk fonts-liberation2
   libreoffice-calc-nogui librecad poppler-utils fonts-crosextra-carlito
-  dpkg-dev file lintian desktop-file-utils locales
+  dpkg-dev file lintian desktop-file-utils locales qt6-translations-l10n
 )
 jobs="$(nproc)"
 readonly jobs

@@ -1,5 +1,7 @@
 #include "app/about_window.h"
 
+#include "app/messages.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -125,19 +127,19 @@ AboutWindow::AboutWindow(const MakerInfo& maker, WindowServices& services, QWidg
     lines->addWidget(new QLabel(caption), row, 0, Qt::AlignRight);
     lines->addWidget(value, row, 1);
   };
-  add_line(QStringLiteral("单 位："), new QLabel(maker_.organisation));
-  add_line(QStringLiteral("作 者："), new QLabel(maker_.author));
-  add_line(QStringLiteral("软件下载："), link_label(maker_.site, QStringLiteral("download"), [this] { open_site(); }));
+  add_line(QString::fromStdString(say(MessageId::about_organisation)), new QLabel(maker_.organisation));
+  add_line(QString::fromStdString(say(MessageId::about_author)), new QLabel(maker_.author));
+  add_line(QString::fromStdString(say(MessageId::about_download)), link_label(maker_.site, QStringLiteral("download"), [this] { open_site(); }));
   add_line(QStringLiteral("E-mail："), link_label(maker_.mail, QStringLiteral("mail"), [this] { open_mail(); }));
   auto* version = new QLabel(QStringLiteral("V") + QString::fromLatin1(kVersion));
   version->setObjectName(QStringLiteral("version"));
-  add_line(QStringLiteral("版 本："), version);
+  add_line(QString::fromStdString(say(MessageId::about_version)), version);
 
-  auto* ok = new QPushButton(QStringLiteral("  确  定"));
+  auto* ok = new QPushButton(QString::fromStdString(say(MessageId::about_ok)));
   ok->setObjectName(QStringLiteral("ok"));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  auto* cancel = new QPushButton(QStringLiteral("取    消"));  // has no action
+  auto* cancel = new QPushButton(QString::fromStdString(say(MessageId::about_cancel)));  // has no action
   cancel->setObjectName(QStringLiteral("cancel"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

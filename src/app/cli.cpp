@@ -10,51 +10,16 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/messages.h"
 #include "app/version_info.h"
 
 namespace kelvarn::app {
 
 namespace {
 
-const char* usage() {
-  return R"(Usage: kelvarn                 open the window (needs a display)
-       kelvarn COMMAND [OPTIONS]
-       kelvarn --help | --version
-)";
-}
+std::string usage() { return say(MessageId::cli_usage); }
 
-const char* help() {
-  return R"(
-Kelvarn works out the layout of a highway bridge on its road alignment: pier
-and abutment lines, girder ends, lengths and angles, and the edge-girder
-cantilevers.  It writes a girder length table and an edge-girder cantilever
-table (.xlsx) and the plan layout drawing (.dxf).  Without a command it opens
-the window.
-
-Commands (they need no display):
-  station   the centre-line point and bearing at given stations of a main
-            line or an interchange route, or the route's built element table
-  run       the whole computation from the input files: alignment, broken
-            chains, girder data; a summary, the tables and the drawing
-            (--out DIR), the result as JSON (--json FILE)
-  demo      "run" on the bundled example bridges, the results into a folder
-  diff      what changed between two results (girders, pier lines, spans);
-            exit 0 no change, 1 changes, 2 trouble
-
-Options:
-  -h, --help     this help; "kelvarn COMMAND --help" explains a command
-  -V, --version  the version and the versions of the libraries it was
-                 built with
-
-Examples:
-  kelvarn station --mainline examples/mainline.jdx 1000 1250.5
-  kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
-              --girders examples/mainline_girders.txt --out bridge/
-
-X points north and Y east, in metres; bearings are printed in degrees,
-clockwise from north; stations are continuous chainage in metres.
-)";
-}
+std::string help() { return say(MessageId::cli_help); }
 
 bool display_set(const char* variable) {
   const char* value = std::getenv(variable);
@@ -82,7 +47,7 @@ int dispatch(const QString& command, const QStringList& arguments) {
   if (command == "demo") return demo_command(arguments);
   if (command == "run") return run_command(arguments);
   if (command == "diff") return diff_command(arguments);
-  std::cerr << "kelvarn: unknown command \"" << command.toStdString() << "\"\n\n" << usage();
+  std::cerr << say(MessageId::cli_unknown_command, {command.toStdString()}) << "\n\n" << usage();
   return kExitUsage;
 }
 
@@ -90,10 +55,7 @@ int dispatch(const QString& command, const QStringList& arguments) {
 
 int open_window() {
   if (!display_set("DISPLAY") && !display_set("WAYLAND_DISPLAY")) {
-    std::cerr << "kelvarn: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the window "
-                 "needs one.\n"
-                 "kelvarn station, kelvarn run and kelvarn demo work without a display; see "
-                 "\"kelvarn --help\".\n";
+    std::cerr << say(MessageId::cli_no_display) << '\n';
     return kExitFailed;
   }
   return run_main_window();
@@ -110,8 +72,9 @@ int with_standard_output_checked(int status) {
   const bool flushed = std::fflush(stdout) == 0;
   if (error == 0 && !flushed) error = errno;
   if (flushed && !std::ferror(stdout) && std::cout.good()) return status;
-  std::cerr << "kelvarn: cannot write to the standard output"
-            << (error != 0 ? ": " + std::generic_category().message(error) : std::string()) << '\n';
+  std::cerr << say(MessageId::cli_stdout_failed,
+                   {error != 0 ? ": " + std::generic_category().message(error) : std::string()})
+            << '\n';
   return status == kExitDone ? kExitFailed : status;
 }
 
@@ -143,7 +106,7 @@ int command_line(const QStringList& arguments) {
     return kExitDone;
   }
   if (rest.isEmpty()) {
-    std::cerr << "kelvarn: no command given\n\n" << usage();
+    std::cerr << say(MessageId::cli_no_command) << "\n\n" << usage();
     return kExitUsage;
   }
   return dispatch(rest.first(), rest);

@@ -10,10 +10,9 @@
 
 namespace kelvarn::app {
 
-int usage_error(const QString& command, const QString& message, const char* usage) {
-  std::cerr << "kelvarn " << command.toStdString() << ": " << message.toStdString() << "\n\n"
-            << usage << "Run \"kelvarn " << command.toStdString()
-            << " --help\" for more.\n";
+int usage_error(const QString& command, const QString& message, const std::string& usage) {
+  std::cerr << say(MessageId::cli_usage_error, {command.toStdString(), message.toStdString()}) << "\n\n"
+            << usage << say(MessageId::cli_usage_more, {command.toStdString()}) << '\n';
   return kExitUsage;
 }
 

@@ -27,15 +27,15 @@ int demo_command(const QStringList& arguments);
 int diff_command(const QStringList& arguments);
 
 // The usage lines of a command (shown with a usage error too) and the rest of
-// its help.
-const char* station_usage();
-const char* station_help();
-const char* run_usage();
-const char* run_help();
-const char* demo_usage();
-const char* demo_help();
-const char* diff_usage();
-const char* diff_help();
+// its help, in the interface language.
+std::string station_usage();
+std::string station_help();
+std::string run_usage();
+std::string run_help();
+std::string demo_usage();
+std::string demo_help();
+std::string diff_usage();
+std::string diff_help();
 
 // The input files and settings of one bridge run, as "kelvarn run" takes them.
 struct BridgeRun {
@@ -64,7 +64,7 @@ int run_bridge(const BridgeRun& run);
 
 // The message and the usage on stderr, with a pointer to the help; returns
 // kExitUsage.
-int usage_error(const QString& command, const QString& message, const char* usage);
+int usage_error(const QString& command, const QString& message, const std::string& usage);
 
 // The one error handler of a command.  It clears the floating-point flags,
 // runs the computation, which returns the text to print, and tests the flags

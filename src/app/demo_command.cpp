@@ -14,42 +14,19 @@
 
 #include "app/bundled_examples.h"
 #include "app/commands.h"
+#include "app/messages.h"
 #include "common/output_transaction.h"
 
 namespace kelvarn::app {
 
-const char* demo_usage() {
-  return R"(Usage: kelvarn demo [DIR]
-)";
-}
+std::string demo_usage() { return say(MessageId::demo_usage); }
 
-const char* demo_help() {
-  return R"(
-Runs "kelvarn run" on the two bundled example bridges and writes what it
-writes into DIR (default kelvarn-demo/, created when missing):
-
-  mainline/     a six-span, two-deck bridge at skew 75 on a main line
-                (mainline.jdx) over a spiral-arc-spiral curve and across a
-                broken chain (mainline.dl); girders laid out per offset
-                ("JX"), mainline_girders.txt
-  interchange/  a five-span single-deck bridge on an interchange ramp
-                (interchange.txt) through an S-curve, square piers, girders
-                parallel to the span chord ("PX"), interchange_girders.txt
-
-Each folder holds the bridge's input files, as bundled with the program
-(written afresh by every demo), the result as result.json, the girder length
-table (girder-lengths.xlsx), the edge-girder cantilever table
-(cantilevers.xlsx) and the plan layout drawing (plan.dxf).
-
-Each bridge's summary is printed as "kelvarn run" prints it.  To try a
-change, edit the input files in the folder and run "kelvarn run" on them.
-)";
-}
+std::string demo_help() { return say(MessageId::demo_help); }
 
 namespace {
 
 struct Example {
-  const char* heading;
+  MessageId heading;
   Engine engine;
   const char* alignment;
   const char* chains;  // "" for none
@@ -58,9 +35,9 @@ struct Example {
 };
 
 constexpr Example kExamples[] = {
-    {"Main line bridge", Engine::mainline, "mainline.jdx", "mainline.dl", "mainline_girders.txt",
+    {MessageId::demo_mainline_heading, Engine::mainline, "mainline.jdx", "mainline.dl", "mainline_girders.txt",
      "mainline"},
-    {"Interchange ramp bridge", Engine::interchange, "interchange.txt", "", "interchange_girders.txt",
+    {MessageId::demo_interchange_heading, Engine::interchange, "interchange.txt", "", "interchange_girders.txt",
      "interchange"},
 };
 
@@ -72,7 +49,7 @@ std::string in_folder(const QDir& folder, const char* file) {
 // False, with the message on stderr, when a file cannot be written.
 bool write_inputs(const Example& example, const QDir& bridge) {
   if (!QDir().mkpath(bridge.path())) {
-    std::cerr << "kelvarn demo: cannot create the folder " << bridge.path().toStdString() << '\n';
+    std::cerr << say(MessageId::demo_cannot_create, {bridge.path().toStdString()}) << '\n';
     return false;
   }
   for (const char* file : {example.alignment, example.chains, example.girders}) {
@@ -81,7 +58,7 @@ bool write_inputs(const Example& example, const QDir& bridge) {
     try {
       write_file_atomically(path, bundled_example(file));
     } catch (const std::exception& failure) {
-      std::cerr << "kelvarn demo: cannot write " << path << ": " << failure.what() << '\n';
+      std::cerr << say(MessageId::demo_cannot_write, {path, failure.what()}) << '\n';
       return false;
     }
   }
@@ -100,14 +77,14 @@ int run_examples(const QDir& output) {
     run.out_dir = bridge.path().toStdString();
     run.json = in_folder(bridge, "result.json");
     run.input_names_from = bridge.path().toStdString();  // the result names the files beside it
-    std::cout << example.heading << ": " << run.alignment << (run.chains.empty() ? "" : ", " + run.chains)
+    std::cout << say(example.heading) << ": " << run.alignment << (run.chains.empty() ? "" : ", " + run.chains)
               << ", " << run.girders << '\n';
     std::cout.flush();
     const int status = run_bridge(run);
     if (status != kExitDone) return status;
     std::cout << '\n';
   }
-  std::cout << "The results are in " << QDir::cleanPath(output.absolutePath()).toStdString() << "/\n";
+  std::cout << say(MessageId::demo_results_in, {QDir::cleanPath(output.absolutePath()).toStdString()}) << '\n';
   return kExitDone;
 }
 
@@ -123,11 +100,11 @@ int demo_command(const QStringList& arguments) {
     return kExitDone;
   }
   if (parser.positionalArguments().size() > 1) {
-    return usage_error("demo", "at most one folder", demo_usage());
+    return usage_error("demo", QString::fromStdString(say(MessageId::demo_one_folder)), demo_usage());
   }
   const QString folder = parser.positionalArguments().value(0, "kelvarn-demo");
   if (!QDir().mkpath(folder)) {
-    std::cerr << "kelvarn demo: cannot create the folder " << folder.toStdString() << '\n';
+    std::cerr << say(MessageId::demo_cannot_create, {folder.toStdString()}) << '\n';
     return kExitFailed;
   }
   return run_examples(QDir(folder));

@@ -13,52 +13,16 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/messages.h"
 #include "app/result_diff.h"
 #include "common/output_transaction.h"
 #include "output/spreadsheet/spreadsheet.h"
 
 namespace kelvarn::app {
 
-const char* diff_usage() {
-  return R"(Usage: kelvarn diff OLD.json NEW.json [--tolerance M] [--angle-tolerance DEG]
-                    [--xlsx FILE] [--json FILE|-]
-)";
-}
+std::string diff_usage() { return say(MessageId::diff_usage); }
 
-const char* diff_help() {
-  return R"(
-Compares two results of "kelvarn run --json" (an old and a new design of the
-same bridge).  Spans are matched by name, girders by span, deck and number,
-pier lines by span and end.  Reports per girder the change of length, of the
-angles alpha and beta and how far its end points moved, where a change
-exceeds the tolerance; the spans and girders added or removed; the pier
-lines moved (station, skew, their point on the design line); and, when both
-results carry bearings, the bearing elevations changed.  A result of the
-first format (without format_version) is read too.
-
-Options:
-  --tolerance M        lengths, end points, stations and elevations change
-                       when they differ by more than M metres (default 0.0005)
-  --angle-tolerance DEG
-                       angles change when they differ by more than DEG
-                       degrees (default 0.001)
-  --xlsx FILE          the comparison as a workbook: the changed girders (old
-                       value, new value, change; changes beyond the tolerance
-                       highlighted), the moved pier lines, the spans and
-                       girders added and removed
-  --json FILE          the comparison as JSON; "-" writes it to stdout
-                       instead of the summary
-  -h, --help           this help
-
-Example:
-  kelvarn diff rev1.json rev2.json --xlsx changes.xlsx
-
-Exit status: 0 no change beyond the tolerances; 1 changes; 2 trouble (a
-usage error, a file that cannot be read, is not a result, is of an unknown
-format version, results in different units, an output that cannot be
-written), with its message on stderr.
-)";
-}
+std::string diff_help() { return say(MessageId::diff_help); }
 
 namespace {
 

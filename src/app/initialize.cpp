@@ -16,9 +16,9 @@ namespace kelvarn::app {
 
 DialogText dialog_text(Dialog which) {
   switch (which) {
-    case Dialog::alignment: return {"读取平面资料", "文本文件(*.txt;*.jdx)|*.txt;*.jdx|所有文件（*.*)|*.*"};
-    case Dialog::chains: return {"读取断链资料", "文本文件(*.txt;*.dl)|*.txt;*.dl|所有文件（*.*)|*.*"};
-    case Dialog::girders: return {"读取梁长资料", "文本文件(*.txt)|*.txt|所有文件（*.*)|*.*"};
+    case Dialog::alignment: return {say(MessageId::prompt_alignment_title), say(MessageId::prompt_alignment_filter)};
+    case Dialog::chains: return {say(MessageId::prompt_chains_title), say(MessageId::prompt_chains_filter)};
+    case Dialog::girders: return {say(MessageId::prompt_girders_title), say(MessageId::prompt_girders_filter)};
   }
   return {"", ""};
 }

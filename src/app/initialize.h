@@ -46,8 +46,8 @@ enum class Dialog {
 };
 
 struct DialogText {
-  const char* title;
-  const char* filter;  // description and pattern pairs separated by "|"
+  std::string title;
+  std::string filter;  // description and pattern pairs separated by "|"
 };
 
 DialogText dialog_text(Dialog which);

@@ -1,5 +1,9 @@
 // kelvarn: the window without arguments, a headless command otherwise.
 //
+// The global option --lang zh|en is taken out of the arguments first, before
+// or after the command ("kelvarn --lang en" alone opens the window in
+// English); it, KELVARN_LANG or the locale sets the interface language.
+//
 // The mode is chosen before any Qt application object exists: a command
 // runs on a QCoreApplication and never needs a display.  A command that
 // paints a PNG picture needs Qt's fonts, which only a QGuiApplication has;
@@ -17,9 +21,16 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/cli.h"
+#include "app/commands.h"
+#include "app/language.h"
+#include "app/messages.h"
 
 namespace {
 
@@ -48,15 +59,35 @@ bool paints_png(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace kelvarn::app;
   hold_closed_standard_descriptors();
-  if (argc < 2) return kelvarn::app::open_window();
+  set_interface_language(environment_language([](const char* name) { return std::getenv(name); }));
+  const LanguageOption chosen = take_language_option(std::vector<std::string>(argv, argv + argc));
+  if (chosen.language) set_interface_language(*chosen.language);
+  if (chosen.failed()) {
+    std::cerr << (chosen.value_missing ? say(MessageId::cli_lang_missing)
+                                       : say(MessageId::cli_lang_unknown, {*chosen.unknown}))
+              << "\n\n"
+              << say(MessageId::cli_usage);
+    return kExitUsage;
+  }
+  // The arguments without --lang, as the C library hands them over.
+  std::vector<std::string> kept = chosen.arguments;
+  std::vector<char*> kept_argv;
+  for (std::string& argument : kept) kept_argv.push_back(argument.data());
+  kept_argv.push_back(nullptr);
+  argc = static_cast<int>(kept.size());
+  argv = kept_argv.data();
+  if (argc < 2) return open_window();
   if (paints_png(argc, argv)) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    return kelvarn::app::run_command_line(QCoreApplication::arguments());
+    install_qt_translations(interface_language());
+    return run_command_line(QCoreApplication::arguments());
   }
   QCoreApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
-  return kelvarn::app::run_command_line(QCoreApplication::arguments());
+  install_qt_translations(interface_language());
+  return run_command_line(QCoreApplication::arguments());
 }

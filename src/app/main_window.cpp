@@ -27,6 +27,8 @@
 #include <exception>
 
 #include "app/install_paths.h"
+#include "app/language.h"
+#include "app/messages.h"
 #include "app/plan_view.h"
 #include "app/version_info.h"
 #include "app/window_services.h"
@@ -38,28 +40,26 @@ namespace {
 
 // The ten settings of Frame3, Text1 to Text10: label and default text.
 struct SettingRow {
-  const char* label;
+  MessageId label;
   const char* default_text;
 };
 
 constexpr std::array<SettingRow, 10> kSettingRows = {{
-    {"设计线颜色号", "1"},
-    {"平行布置线颜色号", "2"},
-    {"边梁边线颜色号", "3"},
-    {"梁号标注颜色号", "4"},
-    {"墩台线颜色号", "5"},
-    {"梁颜色号", "6"},
-    {"悬臂线颜色号", "8"},
-    {"设计线及边线步长", "0.1"},
-    {"梁号标注字高", "1"},
-    {"分段长默认值", "2"},
+    {MessageId::setting_design_line_colour, "1"},
+    {MessageId::setting_reference_line_colour, "2"},
+    {MessageId::setting_deck_edge_colour, "3"},
+    {MessageId::setting_label_colour, "4"},
+    {MessageId::setting_pier_line_colour, "5"},
+    {MessageId::setting_girder_colour, "6"},
+    {MessageId::setting_cantilever_colour, "8"},
+    {MessageId::setting_step, "0.1"},
+    {MessageId::setting_label_height, "1"},
+    {MessageId::setting_segment, "2"},
 }};
 
 // Indices of the setting boxes (object names Text1 .. Text10, in this order).
 enum Box { design_line_colour_box, reference_line_colour_box, deck_edge_colour_box, label_colour_box, pier_line_colour_box, girder_colour_box, cantilever_colour_box, step_box, label_height_box, segment_box };
 
-constexpr const char* kSheetFilter = "Excel 工作簿(*.xlsx)|*.xlsx|所有文件（*.*)|*.*";
-constexpr const char* kDrawingFilter = "DXF 图形文件(*.dxf)|*.dxf|所有文件（*.*)|*.*";
 
 // The text boxes' font: 宋体, else another installed Chinese font.
 QFont setting_font() {
@@ -97,8 +97,13 @@ class SettingBox : public QLineEdit {
   QPalette normal_;
 };
 
-QPushButton* command_button(const char* object_name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption));
+// A text of the catalogue in the interface language.
+QString said(MessageId id, const std::vector<std::string>& args = {}) {
+  return QString::fromStdString(say(id, args));
+}
+
+QPushButton* command_button(const char* object_name, MessageId caption) {
+  auto* button = new QPushButton(said(caption));
   button->setObjectName(QString::fromLatin1(object_name));
   button->setMinimumWidth(132);
   button->setMinimumHeight(30);
@@ -124,7 +129,7 @@ double setting_number(const QString& text) { return lenient_number(text.trimmed(
 Form1::Form1(WindowServices& services, WindowOptions options, QWidget* parent)
     : QMainWindow(parent), services_(services), options_(std::move(options)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromLatin1(kWindowTitle));
+  setWindowTitle(window_title());
   setWindowIcon(QIcon(program_icon(64)));
 
   auto* left = new QVBoxLayout;
@@ -152,7 +157,7 @@ Form1::Form1(WindowServices& services, WindowOptions options, QWidget* parent)
 }
 
 QDockWidget* Form1::make_plan_dock() {
-  auto* dock = new QDockWidget(QStringLiteral("平面布置图"), this);
+  auto* dock = new QDockWidget(said(MessageId::plan_dock_title), this);
   dock->setObjectName(QStringLiteral("PlanDock"));
   dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   plan_view_ = new PlanView(dock);
@@ -204,14 +209,14 @@ void Form1::refresh_plan(bool fit) {
 }
 
 QWidget* Form1::initialize_frame() {
-  auto* frame = new QGroupBox(QStringLiteral("初始化"));
+  auto* frame = new QGroupBox(said(MessageId::frame_initialize));
   frame->setObjectName(QStringLiteral("Frame1"));
-  mainline_option_ = new QRadioButton(QStringLiteral("交点法—主线"));
+  mainline_option_ = new QRadioButton(said(MessageId::option_mainline));
   mainline_option_->setObjectName(QStringLiteral("Option3"));
   mainline_option_->setChecked(true);
-  interchange_option_ = new QRadioButton(QStringLiteral("积木法—互通"));
+  interchange_option_ = new QRadioButton(said(MessageId::option_interchange));
   interchange_option_->setObjectName(QStringLiteral("Option4"));
-  initialize_button_ = command_button("Command4", "  初始化");
+  initialize_button_ = command_button("Command4", MessageId::button_initialize);
   connect(initialize_button_, &QPushButton::clicked, this, [this] { initialize_command(); });
   auto* column = new QVBoxLayout(frame);
   column->addWidget(mainline_option_);
@@ -221,16 +226,17 @@ QWidget* Form1::initialize_frame() {
 }
 
 QWidget* Form1::output_frame() {
-  auto* frame = new QGroupBox(QStringLiteral("计算并出图表"));
+  auto* frame = new QGroupBox(said(MessageId::frame_outputs));
   frame->setObjectName(QStringLiteral("Frame2"));
-  girder_labels_box_ = new QCheckBox(QStringLiteral("标注梁号"));
+  girder_labels_box_ = new QCheckBox(said(MessageId::check_girder_labels));
   girder_labels_box_->setObjectName(QStringLiteral("Check1"));
   girder_labels_box_->setChecked(true);
-  cantilever_lines_box_ = new QCheckBox(QStringLiteral("悬臂分段线"));
+  cantilever_lines_box_ = new QCheckBox(said(MessageId::check_cantilever_lines));
   cantilever_lines_box_->setObjectName(QStringLiteral("Check2"));
   cantilever_lines_box_->setChecked(true);
-  output_buttons_ = {command_button("xpcmdbutton1", "  平面布置图"), command_button("xpcmdbutton2", "  梁长表"),
-              command_button("xpcmdbutton3", "  边梁悬臂表")};
+  output_buttons_ = {command_button("xpcmdbutton1", MessageId::button_plan_drawing),
+                     command_button("xpcmdbutton2", MessageId::button_girder_lengths),
+                     command_button("xpcmdbutton3", MessageId::button_cantilevers)};
   connect(output_buttons_[0], &QPushButton::clicked, this, [this] { plan_drawing_command(); });
   connect(output_buttons_[1], &QPushButton::clicked, this, [this] { girder_length_command(); });
   connect(output_buttons_[2], &QPushButton::clicked, this, [this] { cantilever_command(); });
@@ -242,13 +248,13 @@ QWidget* Form1::output_frame() {
 }
 
 QWidget* Form1::settings_frame() {
-  auto* frame = new QGroupBox(QStringLiteral("设置"));
+  auto* frame = new QGroupBox(said(MessageId::frame_settings));
   frame->setObjectName(QStringLiteral("Frame3"));
   auto* grid = new QGridLayout(frame);
   const QFont font = setting_font();
   for (std::size_t k = 0; k < kSettingRows.size(); ++k) {
     const QString number = QString::number(k + 1);
-    auto* label = new QLabel(QString::fromUtf8(kSettingRows[k].label));
+    auto* label = new QLabel(said(kSettingRows[k].label));
     label->setObjectName(QStringLiteral("Label") + number);
     auto* box = new SettingBox(QString::fromUtf8(kSettingRows[k].default_text));
     box->setObjectName(QStringLiteral("Text") + number);
@@ -264,9 +270,9 @@ QWidget* Form1::settings_frame() {
 }
 
 QWidget* Form1::bottom_row() {
-  auto* more = command_button("xpcmdbutton4", "  更多软件");
-  auto* help = command_button("xpcmdbutton6", "  帮  助");
-  auto* exit = command_button("xpcmdbutton5", "  退  出");
+  auto* more = command_button("xpcmdbutton4", MessageId::button_more_software);
+  auto* help = command_button("xpcmdbutton6", MessageId::button_help);
+  auto* exit = command_button("xpcmdbutton5", MessageId::button_exit);
   connect(more, &QPushButton::clicked, this, [this] { more_software_command(); });
   connect(help, &QPushButton::clicked, this, [this] { help_command(); });
   connect(exit, &QPushButton::clicked, this, [this] { exit_command(); });
@@ -321,10 +327,20 @@ cad::PlanSettings Form1::plan_settings() const {
 
 // --- Initialize ------------------------------------------------------------------
 
+QString Form1::window_title() const {
+  const QString program = QString::fromLatin1(kWindowTitle);
+  if (girder_file_.isEmpty()) return program;
+  return said(MessageId::window_title_bridge, {program.toStdString(), QFileInfo(girder_file_).fileName().toStdString()});
+}
+
 void Form1::initialize_command() {
   girder_file_in_run_.clear();
+  folder_in_run_.clear();
+  // A completion or a save of the bridge before no longer holds.
+  statusBar()->clearMessage();
   if (initialize_.run(initialize_settings())) {
     girder_file_ = girder_file_in_run_;
+    setWindowTitle(window_title());
     if (plan_dock_->isHidden()) show_plan_dock();
     refresh_plan(true);
   }
@@ -335,10 +351,17 @@ void Form1::initialize_command() {
 
 std::optional<std::string> Form1::prompt(Dialog which, const std::string& title, const std::string& filter) {
   QString& remembered = remembered_[static_cast<std::size_t>(dialog_index(which))];
-  const FilePrompt file_prompt{QString::fromStdString(title), QString::fromStdString(filter), remembered};
+  FilePrompt file_prompt{QString::fromStdString(title), QString::fromStdString(filter), remembered, {}};
+  // The dialogs of one Initialize follow the folder of the file chosen
+  // before: a dialog offers its own last file only when that lies there.
+  if (!folder_in_run_.isEmpty() && (remembered.isEmpty() || QFileInfo(remembered).absolutePath() != folder_in_run_)) {
+    file_prompt.remembered.clear();
+    file_prompt.folder = folder_in_run_;
+  }
   const std::optional<QString> chosen = services_.open_file(this, file_prompt);
   if (!chosen) return std::nullopt;
   remembered = *chosen;
+  folder_in_run_ = QFileInfo(*chosen).absolutePath();
   if (which == Dialog::girders) girder_file_in_run_ = *chosen;
   return QFile::encodeName(*chosen).toStdString();
 }
@@ -353,22 +376,24 @@ void Form1::show_progress(const layout::LayoutProgress& event) {
 // --- The outputs -------------------------------------------------------------------
 
 void Form1::plan_drawing_command() {
-  run_output({"保存平面布置图", kDrawingFilter, "_平面布置图.dxf", OutputKind::plan_drawing});
+  run_output({MessageId::save_plan_title, MessageId::drawing_filter, MessageId::plan_suffix, OutputKind::plan_drawing});
 }
 
 void Form1::girder_length_command() {
-  run_output({"保存梁长表", kSheetFilter, "_梁长表.xlsx", OutputKind::girder_lengths});
+  run_output({MessageId::save_girder_lengths_title, MessageId::sheet_filter, MessageId::girder_lengths_suffix,
+              OutputKind::girder_lengths});
 }
 
 void Form1::cantilever_command() {
-  run_output({"保存边梁悬臂表", kSheetFilter, "_边梁悬臂表.xlsx", OutputKind::cantilevers});
+  run_output({MessageId::save_cantilevers_title, MessageId::sheet_filter, MessageId::cantilevers_suffix,
+              OutputKind::cantilevers});
 }
 
 // The girder data file's folder and name with the output's suffix:
 // bridge.txt gives bridge_梁长表.xlsx beside it.
-QString Form1::proposed_output(const char* suffix) const {
+QString Form1::proposed_output(MessageId suffix) const {
   const QFileInfo girders(girder_file_);
-  return girders.dir().filePath(girders.completeBaseName() + QString::fromUtf8(suffix));
+  return girders.dir().filePath(girders.completeBaseName() + said(suffix));
 }
 
 // One output command behind its one error trap: where to write, the writer,
@@ -378,16 +403,20 @@ QString Form1::proposed_output(const char* suffix) const {
 void Form1::run_output(const Output& output) {
   const ProgramState* current = state();
   if (current == nullptr) return;  // the buttons are disabled until the first Initialize
-  const FilePrompt save_prompt{QString::fromUtf8(output.title), QString::fromUtf8(output.filter),
-                               proposed_output(output.suffix)};
+  const FilePrompt save_prompt{said(output.title), said(output.filter), proposed_output(output.suffix), {}};
   const std::optional<QString> chosen = services_.save_file(this, save_prompt);
   if (!chosen) return;
   if (const auto failure = write_output(output.kind, *current, plan_settings(), file_system_path(*chosen))) {
     show_message(*failure);
     return;
   }
-  statusBar()->showMessage(QString::fromStdString(output_done_text(output.kind)));
-  services_.open_url(QUrl::fromLocalFile(*chosen));
+  // The completion names the file in full, and says so when the desktop has
+  // no application to open it with.
+  const QString full_path = QFileInfo(*chosen).absoluteFilePath();
+  const QString saved = said(MessageId::status_saved, {output_done_text(output.kind), full_path.toStdString()});
+  statusBar()->showMessage(saved);
+  if (!services_.open_file_in_application(full_path))
+    statusBar()->showMessage(saved + QStringLiteral("  ") + said(MessageId::status_cannot_open, {full_path.toStdString()}));
 }
 
 // --- More software, help, exit ---------------------------------------------------
@@ -419,6 +448,8 @@ int run_main_window() {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("kelvarn"));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+  // Qt's own dialogs and buttons in the interface language.
+  install_qt_translations(interface_language());
   DesktopServices services;
   Form1 window(services);
   window.place_on_screen();

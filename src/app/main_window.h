@@ -100,9 +100,9 @@ class Form1 : public QMainWindow, public InitializeUi {
   // One output command: its save dialog, the name it derives from the girder
   // data file, the writer and the text that reports its completion.
   struct Output {
-    const char* title;
-    const char* filter;
-    const char* suffix;
+    MessageId title;
+    MessageId filter;
+    MessageId suffix;
     OutputKind kind;
   };
 
@@ -111,7 +111,9 @@ class Form1 : public QMainWindow, public InitializeUi {
   QWidget* settings_frame();
   QWidget* bottom_row();
   void run_output(const Output& output);
-  QString proposed_output(const char* suffix) const;
+  QString proposed_output(MessageId suffix) const;
+  // "Kelvarn V2.0", with " — bridge.txt" once a bridge is loaded.
+  QString window_title() const;
   void set_outputs_enabled(bool enabled);
   QDockWidget* make_plan_dock();
   void show_plan_dock();
@@ -127,6 +129,8 @@ class Form1 : public QMainWindow, public InitializeUi {
   // The girder data file of the run in progress and of the last successful
   // one: the outputs propose its folder and name.
   QString girder_file_in_run_;
+  // The folder of the file chosen last in the Initialize in progress.
+  QString folder_in_run_;
   QString girder_file_;
 
   // The window's controls by what they set; their object names (Option3,

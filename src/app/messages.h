@@ -2,11 +2,10 @@
 // failure detail the user reads, and the functions that turn the structured
 // failures and progress events of the core and the writers into them.
 //
-// Each entry has a stable id, a Chinese and an English text.  Today's
-// program speaks Chinese in its window and message boxes and English in the
-// details beneath them; so the entries hold the texts of today in the one
-// language they have, and the other language is still to come (empty).  An
-// entry takes positional placeholders %1 .. %9 for its values, never a
+// Each entry has a stable id, a Chinese and an English text, both filled (a
+// test fails on an entry without either).  The program speaks the interface
+// language (language.h) in its window, message boxes and command line; the
+// JSON result takes the English texts whatever it is.  An entry takes positional placeholders %1 .. %9 for its values, never a
 // sentence joined from pieces, so that a translation can put them in any
 // order ("%%" is a literal %).  An entry whose count argument may be 1 has
 // a singular English form as well ("1 number", "3 numbers").
@@ -92,15 +91,118 @@ enum class MessageId {
   warning_profile_overridden,
   warning_place,       // {file, line, field}: where a warning was found
   warning_place_file,  // {file}: a warning of a whole file
+  // The interface in both languages: the window, its dialogs and status line.
+  warning_place_line,  // {file, line}: a warning of a line, no field
+  warning_with_place,  // {place, warning}
+  window_title_bridge,  // {program title, girder file name}
+  frame_initialize,  // Frame1
+  option_mainline,  // Option3
+  option_interchange,  // Option4
+  button_initialize,  // Command4
+  frame_outputs,  // Frame2
+  check_girder_labels,  // Check1
+  check_cantilever_lines,  // Check2
+  button_plan_drawing,  // xpcmdbutton1
+  button_girder_lengths,  // xpcmdbutton2
+  button_cantilevers,  // xpcmdbutton3
+  button_more_software,  // xpcmdbutton4
+  button_help,  // xpcmdbutton6
+  button_exit,  // xpcmdbutton5
+  frame_settings,  // Frame3
+  setting_design_line_colour,  // Label1
+  setting_reference_line_colour,  // Label2
+  setting_deck_edge_colour,  // Label3
+  setting_label_colour,  // Label4
+  setting_pier_line_colour,  // Label5
+  setting_girder_colour,  // Label6
+  setting_cantilever_colour,  // Label7
+  setting_step,  // Label8
+  setting_label_height,  // Label9
+  setting_segment,  // Label10
+  plan_dock_title,  // the plan view's dock
+  prompt_alignment_title,  // CommonDialog1
+  prompt_alignment_filter,
+  prompt_chains_title,  // CommonDialog3
+  prompt_chains_filter,
+  prompt_girders_title,  // CommonDialog2
+  prompt_girders_filter,
+  save_plan_title,
+  save_girder_lengths_title,
+  save_cantilevers_title,
+  sheet_filter,
+  drawing_filter,
+  plan_suffix,  // bridge.txt gives bridge_平面布置图.dxf
+  girder_lengths_suffix,
+  cantilevers_suffix,
+  status_saved,  // {done text, full path}
+  status_cannot_open,  // {full path}
+  about_organisation,  // the About window
+  about_author,
+  about_download,
+  about_version,
+  about_ok,
+  about_cancel,
+  hover_girder,  // {span, deck, L|R, girder, length, alpha, beta}
+  hover_cantilever,  // {span, deck, edge line, point, length}
+  deck_left,
+  deck_right,
+  // The command line: help, usage errors, summaries.
+  cli_usage,  // kelvarn's usage lines
+  cli_help,  // the rest of kelvarn's help
+  station_usage,
+  station_help,
+  run_usage,
+  run_help,
+  demo_usage,
+  demo_help,
+  cli_unknown_command,  // {command}
+  cli_no_command,
+  cli_no_display,
+  cli_stdout_failed,  // {reason, with its ": "}
+  cli_lang_missing,
+  cli_lang_unknown,  // {value}
+  cli_usage_error,  // {command, message}
+  cli_usage_more,  // {command}
+  run_one_alignment,
+  run_chains_on_ramp,
+  run_no_girders,
+  run_unexpected_argument,  // {argument}
+  run_needs_file,  // {option}
+  run_out_needs_folder,
+  run_png_width_range,
+  run_colors_count,
+  station_table_no_stations,
+  station_none_given,
+  station_not_a_station,  // {text}
+  demo_one_folder,
+  demo_cannot_create,  // {folder}
+  demo_cannot_write,  // {file, reason}
+  demo_mainline_heading,
+  demo_interchange_heading,
+  demo_results_in,  // {folder}
+  output_nothing_written,
+  output_replaced_before_failure,  // {files}
+  standard_output_name,
+  summary_spans,  // {count, layout mode, skew}
+  summary_girders_per_deck,  // {left, right}
+  summary_shortest,  // {girder}
+  summary_longest,  // {girder}
+  summary_girder,  // {length, span, deck, girder}
+  summary_none,
+  summary_written,  // {files}
+  summary_nothing_written,
   // New entries go above this line, each feature in a block of its own.
+  // kelvarn diff
+  diff_usage,
+  diff_help,
   entry_count_  // not an entry: the number of entries
 };
 
 struct CatalogueEntry {
   MessageId id;
   const char* key;     // the stable name of the entry
-  const char* zh;      // "" while still to come
-  const char* en;      // "" while still to come
+  const char* zh;
+  const char* en;
   int arg_count;       // how many values the entry takes (%1 .. %arg_count)
   int plural_arg = 0;  // 1-based: the count that picks en_one when it is 1; 0 none
   const char* en_one = nullptr;
@@ -115,11 +217,15 @@ const CatalogueEntry& entry(MessageId id);
 std::string fill(std::string_view pattern, const std::vector<std::string>& args);
 
 // The entry's text in the language, filled with the values; the other
-// language's text where this one's is still to come.
+// language's text should this one's be empty.
 std::string text(MessageId id, const std::vector<std::string>& args, Language language);
 
-// The entry as today's program says it: the Chinese text where there is one,
-// else the English.
+// The interface language of the program: Chinese until the program sets it
+// once at its start (main, from language.h's choice).
+void set_interface_language(Language language);
+Language interface_language();
+
+// The entry in the interface language.
 std::string say(MessageId id, const std::vector<std::string>& args = {});
 
 // The detail of a failure: for a coded one the catalogue's detail of its

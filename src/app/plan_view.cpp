@@ -1,5 +1,7 @@
 #include "app/plan_view.h"
 
+#include "app/messages.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -58,14 +60,14 @@ class TargetCollector {
 
   QString span(std::size_t i) const { return QString::fromStdString(state_.girders.spans[i].name); }
 
-  static QString deck_name(Deck deck) { return QString::fromUtf8(deck == Deck::left ? "左幅" : "右幅"); }
+  static QString deck_name(Deck deck) { return QString::fromStdString(say(deck == Deck::left ? MessageId::deck_left : MessageId::deck_right)); }
 
   void girder(Deck deck, std::size_t i, std::size_t j, const GirderLayout& g) {
     const bool jx = result_.layout_mode == LayoutMode::jx;
     const layout::PxReference& px = result_.spans[i].px[deck_index(deck)];
     const double alpha = jx ? g.angle_start : px.angle_start;
     const double beta = jx ? g.angle_end : px.angle_end;
-    const QString text = QStringLiteral("%1  %2 %3%4  梁长 %5 m  α %6°  β %7°")
+    const QString text = QString::fromStdString(say(MessageId::hover_girder, {"%1", "%2", "%3", "%4", "%5", "%6", "%7"}))
                              .arg(span(i), deck_name(deck), QChar::fromLatin1(deck == Deck::left ? 'L' : 'R'))
                              .arg(j + 1)
                              .arg(three_decimals(g.length), three_decimals(alpha), three_decimals(beta));
@@ -81,7 +83,7 @@ class TargetCollector {
     // A point beyond the line's points ends its targets.
     for (std::size_t k = 0; static_cast<double>(k) < points && k < edge.cantilevers.size(); ++k) {
       const layout::CantileverPoint& c = edge.cantilevers[k];
-      const QString text = QStringLiteral("%1  %2 边线%3 点%4  悬臂长 %5 m")
+      const QString text = QString::fromStdString(say(MessageId::hover_cantilever, {"%1", "%2", "%3", "%4", "%5"}))
                                .arg(span(i), deck_name(deck))
                                .arg(e + 1)
                                .arg(k + 1)

@@ -27,79 +27,9 @@
 
 namespace kelvarn::app {
 
-const char* run_usage() {
-  return R"(Usage: kelvarn run --mainline FILE [--chains FILE] --girders FILE [OPTIONS]
-       kelvarn run --interchange FILE --girders FILE [OPTIONS]
-)";
-}
+std::string run_usage() { return say(MessageId::run_usage); }
 
-const char* run_help() {
-  return R"(
-Reads the alignment, the broken chains (main line only) and the girder data,
-lays out the piers and girders of every span and measures the girders and
-the edge-girder cantilevers.  Prints a short summary; with --json it writes
-the whole result as one JSON object.
-
-Options:
-  --mainline FILE     a main-line alignment file (points of intersection)
-  --chains FILE       its broken-chain file (back and ahead station per line);
-                      without it the main line has no broken chains
-  --interchange FILE  an interchange alignment file (chained elements); a ramp
-                      has no broken chains
-  --girders FILE      the girder data file
-  --step M            sampling step along the curved deck edge lines, metres
-                      (default 0.1); read like the window's box: its leading
-                      number, 0 when there is none
-  --segment M         cantilever segment length for span rows that give
-                      none, metres (default 2), read the same way
-  --json FILE         write the result there; - writes it to the standard
-                      output (every other line then goes to stderr)
-  --out DIR           write the girder length table (girder-lengths.xlsx), the
-                      edge-girder cantilever table (cantilevers.xlsx) and the
-                      plan layout drawing (plan.dxf) into DIR
-  --svg FILE          write the plan layout as an SVG picture (north up, the
-                      entities of the drawing with their colours, a scale
-                      bar and a north arrow); - for the standard output
-  --png FILE          write the same picture as a PNG image; needs no display
-  --png-width PX      the PNG's width in pixels (default 2000, 16 to 20000)
-  --no-labels         the drawing without girder labels
-  --no-cantilever-lines
-                      the drawing without edge-girder edge lines and
-                      cantilever lines
-  --text-height H     label text height (default 1)
-  --colors C1,...,C7  colour numbers of the design line, reference lines,
-                      deck edge lines, labels, pier lines, girders and
-                      cantilever lines (default 1,2,3,4,5,6,8)
-  -h, --help          this help
-
-The outputs of a run are written all or nothing: each file goes to a
-temporary file beside it and is renamed into place only when every output
-succeeded, so a failed run leaves every earlier file as it was.  Missing
-folders are created.  A symbolic link is followed (the file it points to is
-replaced); a FIFO or a device is written directly.  A replaced file keeps its
-permissions.
-
-The JSON keys are the names of the girder data and of the layout result.
-Per-span arrays hold one entry per span; a girder table holds one row per
-span with the deck's girders followed by its two edge-girder edge lines; a
-cantilever table holds, per span, the four edge lines (left 1, left 2,
-right 1, right 2) with cantilever_seg_max points each.  Entries the layout
-does not use are 0.  The file opens with its format and version, the
-program version, the units, the input files with their SHA-256 and the
-settings, and ends with one record per real girder ("girders");
-docs/result-format.md explains every key.  "kelvarn diff" compares two.
-
-Example:
-  kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
-              --girders examples/mainline_girders.txt --json bridge.json
-  kelvarn run --interchange examples/interchange.txt \
-              --girders examples/interchange_girders.txt --png ramp.png --png-width 1200
-
-Exit status: 0 done; 1 an input file could not be read, failed a check or
-gave no layout (the message and its detail on stderr), or an output could
-not be written (then none was); 2 a usage error.
-)";
-}
+std::string run_help() { return say(MessageId::run_help); }
 
 namespace {
 
@@ -169,7 +99,7 @@ class CommandLineUi : public InitializeUi {
 
 // How an output is named in the summary and the messages.
 std::string output_name(const std::string& path) {
-  return path == kStandardOutput ? std::string("standard output") : path;
+  return path == kStandardOutput ? say(MessageId::standard_output_name) : path;
 }
 
 // A failed output on stderr: its message and detail, then what became of
@@ -179,11 +109,11 @@ int report_output_failure(const Message& message, const std::vector<std::filesys
   std::cerr << message.text << '\n';
   if (!message.detail.empty()) std::cerr << message.detail << '\n';
   if (replaced.empty()) {
-    std::cerr << "nothing was written\n";
+    std::cerr << say(MessageId::output_nothing_written) << '\n';
   } else {
     std::string files;
     for (const std::filesystem::path& file : replaced) files += (files.empty() ? "" : ", ") + file.string();
-    std::cerr << "already replaced before the failure: " << files << "; the other outputs were not written\n";
+    std::cerr << say(MessageId::output_replaced_before_failure, {files}) << '\n';
   }
   return kExitFailed;
 }
@@ -192,7 +122,7 @@ int report_output_failure(const Message& message, const std::vector<std::filesys
 struct GirderPick {
   double length = 0;
   std::size_t span = 0, girder = 0;  // 0-based
-  const char* deck = "";
+  Deck deck = Deck::left;
 };
 
 struct Extremes {
@@ -211,26 +141,29 @@ void deck_extremes(Extremes& extremes, const ProgramState& state, Deck deck) {
     const std::optional<layout::DeckSpanLayout>& layout = spans[i].deck(deck);
     if (!layout) continue;
     for (std::size_t j = 0; j < layout->girders.size(); ++j)
-      extremes.take({layout->girders[j].length, i, j, deck == Deck::left ? "left" : "right"});
+      extremes.take({layout->girders[j].length, i, j, deck});
   }
 }
 
 std::string girder_text(const ProgramState& state, const std::optional<GirderPick>& pick) {
-  if (!pick) return "none";
-  return shortest_text(pick->length) + " m (span " + state.girders.spans[pick->span].name + ", " + pick->deck +
-         " deck, girder " + std::to_string(pick->girder + 1) + ")";
+  if (!pick) return say(MessageId::summary_none);
+  return say(MessageId::summary_girder,
+             {shortest_text(pick->length), state.girders.spans[pick->span].name,
+              say(pick->deck == Deck::left ? MessageId::deck_left : MessageId::deck_right),
+              std::to_string(pick->girder + 1)});
 }
 
 std::string summary(const ProgramState& state, const BridgeRun& run) {
   const layout::LayoutResult& result = state.layout;
   Extremes extremes;
   for (Deck deck : kDecks) deck_extremes(extremes, state, deck);
-  std::string out = "spans: " + std::to_string(state.girders.span_count()) + " (layout mode " +
-                    layout_mode_code(result.layout_mode) + ", skew " + shortest_text(state.girders.skew_angle) + ")\n";
-  out += "girders per deck: left " + std::to_string(result.girders_of(Deck::left)) + ", right " +
-         std::to_string(result.girders_of(Deck::right)) + "\n";
-  out += "shortest girder: " + girder_text(state, extremes.shortest) + "\n";
-  out += "longest girder: " + girder_text(state, extremes.longest) + "\n";
+  std::string out = say(MessageId::summary_spans, {std::to_string(state.girders.span_count()),
+                                                    layout_mode_code(result.layout_mode),
+                                                    shortest_text(state.girders.skew_angle)}) + "\n";
+  out += say(MessageId::summary_girders_per_deck,
+             {std::to_string(result.girders_of(Deck::left)), std::to_string(result.girders_of(Deck::right))}) + "\n";
+  out += say(MessageId::summary_shortest, {girder_text(state, extremes.shortest)}) + "\n";
+  out += say(MessageId::summary_longest, {girder_text(state, extremes.longest)}) + "\n";
   std::string written = run.json.empty() ? std::string() : output_name(run.json);
   if (!run.out_dir.empty()) {
     for (const OutputKind kind : kOutputs) {
@@ -239,7 +172,8 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
   }
   for (const std::string* picture : {&run.svg, &run.png})
     if (!picture->empty()) written += (written.empty() ? "" : ", ") + output_name(*picture);
-  out += "written: " + (written.empty() ? std::string("nothing (no --json, no --out)") : written) + "\n";
+  out += (written.empty() ? say(MessageId::summary_nothing_written) : say(MessageId::summary_written, {written})) +
+         "\n";
   return out;
 }
 
@@ -290,14 +224,15 @@ struct RunOptions {
 std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, const RunOptions& options) {
   const bool mainline = parser.isSet(options.mainline);
   if (mainline == parser.isSet(options.interchange)) {
-    return QString("give one of --mainline FILE and --interchange FILE");
+    return QString::fromStdString(say(MessageId::run_one_alignment));
   }
   if (!mainline && parser.isSet(options.chains)) {
-    return QString("--chains belongs to a main line; an interchange ramp has no broken chains");
+    return QString::fromStdString(say(MessageId::run_chains_on_ramp));
   }
-  if (!parser.isSet(options.girders)) return QString("no girder data file given (--girders FILE)");
+  if (!parser.isSet(options.girders)) return QString::fromStdString(say(MessageId::run_no_girders));
   if (!parser.positionalArguments().isEmpty()) {
-    return "unexpected argument \"" + parser.positionalArguments().first() + "\"";
+    return QString::fromStdString(
+        say(MessageId::run_unexpected_argument, {parser.positionalArguments().first().toStdString()}));
   }
   BridgeRun run;
   run.engine = mainline ? Engine::mainline : Engine::interchange;
@@ -307,18 +242,18 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   if (parser.isSet(options.step)) run.step_text = parser.value(options.step).toStdString();
   if (parser.isSet(options.segment)) run.segment_text = parser.value(options.segment).toStdString();
   run.json = parser.value(options.json).toStdString();
-  if (parser.isSet(options.json) && run.json.empty()) return QString("--json needs a file name");
+  if (parser.isSet(options.json) && run.json.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--json"}));
   run.out_dir = parser.value(options.out).toStdString();
-  if (parser.isSet(options.out) && run.out_dir.empty()) return QString("--out needs a folder");
+  if (parser.isSet(options.out) && run.out_dir.empty()) return QString::fromStdString(say(MessageId::run_out_needs_folder));
   run.svg = parser.value(options.svg).toStdString();
-  if (parser.isSet(options.svg) && run.svg.empty()) return QString("--svg needs a file name");
+  if (parser.isSet(options.svg) && run.svg.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--svg"}));
   run.png = parser.value(options.png).toStdString();
-  if (parser.isSet(options.png) && run.png.empty()) return QString("--png needs a file name");
+  if (parser.isSet(options.png) && run.png.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--png"}));
   if (parser.isSet(options.png_width)) {
     bool whole = false;
     run.png_width = parser.value(options.png_width).toInt(&whole);
     if (!whole || run.png_width < 16 || run.png_width > 20000)
-      return QString("--png-width needs a whole number of pixels from 16 to 20000");
+      return QString::fromStdString(say(MessageId::run_png_width_range));
   }
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
@@ -326,7 +261,7 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
     run.plan.label_height = lenient_number(parser.value(options.text_height).toStdString());
   if (parser.isSet(options.colors)) {
     const auto colours = colour_list(parser.value(options.colors));
-    if (!colours) return QString("--colors needs seven colour numbers separated by commas");
+    if (!colours) return QString::fromStdString(say(MessageId::run_colors_count));
     set_colours(run.plan, *colours);
   }
   return run;

@@ -7,45 +7,14 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/messages.h"
 #include "app/route_report.h"
 
 namespace kelvarn::app {
 
-const char* station_usage() {
-  return R"(Usage: kelvarn station (--mainline FILE | --interchange FILE) STATION...
-       kelvarn station (--mainline FILE | --interchange FILE) --table
-)";
-}
+std::string station_usage() { return say(MessageId::station_usage); }
 
-const char* station_help() {
-  return R"(
-Builds the route from its alignment file and prints one line per STATION:
-  station x y bearing
-Stations before the route's start or beyond its end lie on the extended end
-tangents.
-
-Options:
-  --mainline FILE     a main-line file: points of intersection with their curves
-  --interchange FILE  an interchange file: start point, start bearing (D.MMSS)
-                      and a chain of straights, arcs and spirals
-  --table             print the built element table instead (tab-separated,
-                      with a header row of the field names)
-  -h, --help          this help
-
-X points north and Y east, in metres; bearings are printed in degrees,
-clockwise from north; stations are continuous chainage in metres.  Every
-number is printed in the shortest form that reads back to the same value.
-A negative station may be written as it is (-10) or after "--".
-
-Examples:
-  kelvarn station --mainline examples/mainline.jdx 1000 1250.5
-  kelvarn station --interchange examples/interchange.txt -10 600
-  kelvarn station --mainline examples/mainline.jdx --table
-
-Exit status: 0 done; 1 the file cannot be read or its route cannot be
-built (the message and its detail on stderr); 2 a usage error.
-)";
-}
+std::string station_help() { return say(MessageId::station_help); }
 
 namespace {
 
@@ -70,18 +39,18 @@ std::variant<StationRequest, QString> read_request(const QCommandLineParser& par
                                                    const StationOptions& options) {
   const bool mainline = parser.isSet(options.mainline);
   if (mainline == parser.isSet(options.interchange)) {
-    return QString("give one of --mainline FILE and --interchange FILE");
+    return QString::fromStdString(say(MessageId::run_one_alignment));
   }
   StationRequest request;
   request.engine = mainline ? Engine::mainline : Engine::interchange;
   request.path = parser.value(mainline ? options.mainline : options.interchange).toStdString();
   request.table = parser.isSet(options.table);
   const QStringList texts = parser.positionalArguments();
-  if (request.table && !texts.isEmpty()) return QString("--table takes no stations");
-  if (!request.table && texts.isEmpty()) return QString("no station given");
+  if (request.table && !texts.isEmpty()) return QString::fromStdString(say(MessageId::station_table_no_stations));
+  if (!request.table && texts.isEmpty()) return QString::fromStdString(say(MessageId::station_none_given));
   for (const QString& text : texts) {
     const std::optional<double> station = argument_number(text);
-    if (!station) return "not a station: \"" + text + "\"";
+    if (!station) return QString::fromStdString(say(MessageId::station_not_a_station, {text.toStdString()}));
     request.stations.push_back(*station);
   }
   return request;

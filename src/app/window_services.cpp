@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -45,7 +47,10 @@ std::optional<QString> run_file_dialog(QWidget* parent, const FilePrompt& prompt
   // did: a name that does not exist fails when the run reads it.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(qt_name_filters(prompt.filter).split(QStringLiteral(";;")));
-  if (!prompt.remembered.isEmpty()) dialog.selectFile(prompt.remembered);
+  if (!prompt.remembered.isEmpty())
+    dialog.selectFile(prompt.remembered);
+  else if (!prompt.folder.isEmpty())
+    dialog.setDirectory(prompt.folder);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().first();
 }
@@ -84,6 +89,25 @@ void DesktopServices::show_message(QWidget* parent, const Message& message) {
 void DesktopServices::show_modal(QDialog& dialog) { dialog.exec(); }
 
 void DesktopServices::open_url(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+QString default_application(const QString& mime_type) {
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime_type});
+  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+    query.kill();
+    return {};
+  }
+  return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
+
+// Qt hands a file of a kind no application claims to xdg-open, which then
+// tries the web browsers; asking for the default application first keeps
+// that from happening and lets the window say so.
+bool DesktopServices::open_file_in_application(const QString& path) {
+  const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+  if (default_application(mime).isEmpty()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 void DesktopServices::exit_program() {
   QApplication::closeAllWindows();

@@ -24,11 +24,13 @@ namespace kelvarn::app {
 
 // One file prompt: its title, its filter (description and pattern pairs
 // separated by "|", the first pair the initial filter) and the file the
-// dialog remembers from its last use (empty the first time).
+// dialog remembers from its last use (empty the first time).  Without a
+// remembered file the dialog opens in `folder` (empty: the working folder).
 struct FilePrompt {
   QString title;
   QString filter;
   QString remembered;
+  QString folder;
 };
 
 class WindowServices {
@@ -47,6 +49,12 @@ class WindowServices {
   // Hands an address (a web page, a mailto: address, a local file) to the
   // desktop's default application; the result is not waited for.
   virtual void open_url(const QUrl& url) = 0;
+  // Opens a local file in the desktop's application for its kind; false,
+  // without trying anything else, when the desktop has none for it.
+  virtual bool open_file_in_application(const QString& path) {
+    open_url(QUrl::fromLocalFile(path));
+    return true;
+  }
   // Ends the program at once: every window closes.
   virtual void exit_program() = 0;
 };
@@ -59,8 +67,14 @@ class DesktopServices : public WindowServices {
   void show_message(QWidget* parent, const Message& message) override;
   void show_modal(QDialog& dialog) override;
   void open_url(const QUrl& url) override;
+  bool open_file_in_application(const QString& path) override;
   void exit_program() override;
 };
+
+// The desktop application (its .desktop entry) that opens files of the MIME
+// type, as xdg-mime reports it; empty when there is none or xdg-mime is
+// missing.
+QString default_application(const QString& mime_type);
 
 // center_form: where a window of the given size sits on a screen of the
 // given size, half the free width from the left and a third of the free

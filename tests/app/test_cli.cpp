@@ -199,7 +199,7 @@ TEST_F(KelvarnProgram, UnreadableInputIsReportedInTwoLines) {
     EXPECT_EQ(run.out, "") << c.arguments[2];
     const auto lines = lines_of(run.err);
     ASSERT_EQ(lines.size(), 2u) << run.err;
-    EXPECT_EQ(lines[0], "数据文件格式有误！");
+    EXPECT_EQ(lines[0], "The data file's format is wrong!");
     EXPECT_NE(lines[1].find(c.detail_holds), std::string::npos) << lines[1];
   }
 }

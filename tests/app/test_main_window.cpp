@@ -566,7 +566,9 @@ TEST_F(MainWindow, EachOutputCommandWritesItsFileAndOpensIt) {
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << output.file;
     EXPECT_TRUE(written.read(4096).contains(output.signature)) << output.file;
-    EXPECT_EQ(window_.statusBar()->currentMessage(), QString::fromUtf8(output.done));
+    // The completion with the file's full path.
+    EXPECT_EQ(window_.statusBar()->currentMessage(),
+              QString::fromUtf8(output.done) + QStringLiteral(" 已保存：") + QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(services_.urls, std::vector<QUrl>{QUrl::fromLocalFile(path)});
   }
 }
@@ -727,3 +729,86 @@ TEST_F(MainWindow, PlanViewRedrawsWhenTheSettingsChange) {
 }
 
 }  // namespace
+
+// --- The bridge in the title, the folders of the dialogs, the status line -----
+
+namespace {
+
+// A recorder whose desktop has no application for any file.
+class NoApplications : public Recorder {
+ public:
+  bool open_file_in_application(const QString&) override { return false; }
+};
+
+}  // namespace
+
+TEST_F(MainWindow, TheTitleNamesTheBridgeAndANewInitializeClearsTheStatus) {
+  initialize_example();
+  EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("Kelvarn V2.0 — mainline_girders.txt"));
+  window_.statusBar()->showMessage(QStringLiteral("======梁长表完成====== 已保存：/tmp/old.xlsx"));
+  // A failed Initialize (the first prompt cancelled) keeps the bridge in the
+  // title but drops what the status line said of it.
+  services_.open_answers = {std::nullopt};
+  button("Command4")->click();
+  EXPECT_EQ(window_.statusBar()->currentMessage(), "");
+  EXPECT_EQ(window_.windowTitle(), QString::fromUtf8("Kelvarn V2.0 — mainline_girders.txt"));
+}
+
+// The dialogs of one Initialize follow the folder chosen before: a dialog
+// offers its own last file only when it lies in that folder, else the folder.
+TEST_F(MainWindow, TheDialogsFollowTheFolderChosenBefore) {
+  initialize_example();
+  const QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString route = elsewhere.filePath("route.jdx");
+  ASSERT_TRUE(QFile::copy(kExamples + "mainline.jdx", route));
+  services_.clear();
+  services_.open_answers = {route, kExamples + "mainline.dl", std::nullopt};
+  button("Command4")->click();
+  ASSERT_EQ(services_.open_prompts.size(), 3u);
+  EXPECT_EQ(services_.open_prompts[0].remembered, kExamples + "mainline.jdx");  // the first: its own last file
+  // The chains' dialog: its last file lies in the examples, not where the
+  // alignment was just chosen, so it opens in that folder.
+  EXPECT_EQ(services_.open_prompts[1].remembered, "");
+  EXPECT_EQ(QDir(services_.open_prompts[1].folder), QDir(elsewhere.path()));
+  // The girders' dialog: the chains were chosen in the examples again, where
+  // its last file lies.
+  EXPECT_EQ(services_.open_prompts[2].remembered, kExamples + "mainline_girders.txt");
+}
+
+TEST(MainWindowDesktop, AFileNoApplicationOpensIsSaidInTheStatusLine) {
+  NoApplications services;
+  Form1 window(services);
+  services.open_answers = {kExamples + "mainline.jdx", kExamples + "mainline.dl", kExamples + "mainline_girders.txt"};
+  window.initialize_command();
+  ASSERT_NE(window.state(), nullptr);
+  const QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath("lengths.xlsx");
+  services.save_answers = {path};
+  window.girder_length_command();
+  const QString status = window.statusBar()->currentMessage();
+  EXPECT_TRUE(status.startsWith(QString::fromUtf8("======梁长表完成====== 已保存：") + path)) << status.toStdString();
+  EXPECT_TRUE(status.endsWith(QString::fromUtf8("桌面没有能打开 ") + path + QString::fromUtf8(" 的程序")))
+      << status.toStdString();
+  EXPECT_TRUE(services.urls.empty());
+}
+
+// The English window: every caption from the catalogue's English side.
+TEST(MainWindowEnglish, CaptionsInEnglish) {
+  kelvarn::app::set_interface_language(kelvarn::app::Language::en);
+  Recorder services;
+  Form1 window(services);
+  kelvarn::app::set_interface_language(kelvarn::app::Language::zh);
+  const auto text = [&](const char* name) { return window.findChild<QAbstractButton*>(name)->text(); };
+  EXPECT_EQ(text("Command4"), "  Initialize");
+  EXPECT_EQ(text("xpcmdbutton2"), "  Girder length table");
+  EXPECT_EQ(text("Option3"), QString::fromUtf8("PI method — main line"));
+  EXPECT_EQ(window.findChild<QGroupBox*>("Frame3")->title(), "Settings");
+  EXPECT_EQ(window.findChild<QLabel*>("Label8")->text(), "Design and edge line step");
+  EXPECT_EQ(window.plan_dock()->windowTitle(), "Plan layout");
+  // No Chinese left on any label or button of the English window.
+  for (const QAbstractButton* b : window.findChildren<QAbstractButton*>())
+    for (const QChar c : b->text()) EXPECT_LT(c.unicode(), 0x2E80) << b->objectName().toStdString();
+  for (const QLabel* l : window.findChildren<QLabel*>())
+    for (const QChar c : l->text()) EXPECT_LT(c.unicode(), 0x2E80) << l->objectName().toStdString();
+}

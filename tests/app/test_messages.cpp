@@ -23,6 +23,15 @@ using kelvarn::app::Language;
 using kelvarn::app::Message;
 using kelvarn::app::MessageId;
 
+// The message of a failure in the interface language given, the program's
+// own (Chinese) restored after.
+Message message_in(Language language, const CheckFailed& failure) {
+  kelvarn::app::set_interface_language(language);
+  const Message message = kelvarn::app::check_message(failure);
+  kelvarn::app::set_interface_language(Language::zh);
+  return message;
+}
+
 // Every entry, in both languages, with a value for each of its placeholders:
 // no placeholder is left, no text is empty, each value appears.
 TEST(MessageCatalogue, EveryEntryResolvesWithSampleValues) {
@@ -98,11 +107,14 @@ TEST(MessageCatalogue, ChecksShowTheirMessages) {
       kelvarn::stationing::read_girder_data(TextFile{"bridge.txt", c.lines}, chains, "2");
       ADD_FAILURE() << "read";
     } catch (const CheckFailed& failure) {
-      const Message m = kelvarn::app::check_message(failure);
+      // The box as the Chinese interface shows it, the detail as the
+      // English one words it.
+      const Message m = message_in(Language::zh, failure);
       EXPECT_EQ(m.title, c.title);
       EXPECT_EQ(m.text, c.text);
       EXPECT_EQ(m.icon, c.icon);
-      EXPECT_EQ(m.detail.rfind(c.detail, 0), 0u) << m.detail;
+      const std::string detail = message_in(Language::en, failure).detail;
+      EXPECT_EQ(detail.rfind(c.detail, 0), 0u) << detail;
     }
   }
 }

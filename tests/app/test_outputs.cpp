@@ -111,7 +111,7 @@ TEST(KelvarnOutputs, DashIsTheStandardOutputAndTheSummaryGoesToStderr) {
     EXPECT_EQ(reader.status, 0) << reader.err;
     EXPECT_FALSE(contains(run.out, "spans:")) << run.out.substr(0, 200);
     EXPECT_FALSE(contains(run.out, "======")) << run.out.substr(0, 200);
-    EXPECT_TRUE(contains(run.err, "======平面布置图完成======")) << run.err;
+    EXPECT_TRUE(contains(run.err, "======Plan layout drawing done======")) << run.err;
     EXPECT_TRUE(contains(run.err, "spans: ")) << run.err;
     EXPECT_TRUE(contains(run.err, "written: ")) << run.err;
     EXPECT_TRUE(contains(run.err, "standard output")) << run.err;
@@ -178,7 +178,7 @@ TEST(KelvarnOutputs, AFailedOutputLeavesEveryEarlierFile) {
     EXPECT_EQ(run.out, "");
     const auto lines = lines_of(run.err);
     ASSERT_EQ(lines.size(), 3u) << run.err;
-    EXPECT_EQ(lines[0], "操作不当或其它错误！");
+    EXPECT_EQ(lines[0], "Wrong operation or another error!");
     EXPECT_TRUE(contains(lines[1], c.names)) << lines[1];
     EXPECT_TRUE(contains(lines[1], "a folder of that name is in the way")) << lines[1];
     EXPECT_EQ(lines[2], "nothing was written");

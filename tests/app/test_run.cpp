@@ -718,8 +718,8 @@ TEST_F(KelvarnRun, AFailedRunWritesNoJson) {
     std::string text, detail;
   };
   const Case cases[] = {
-      {bad.string(), "梁长资料第4行数据有误！", ""},
-      {missing, "数据文件格式有误！", missing},
+      {bad.string(), "Line 4 of the girder data is wrong!", ""},
+      {missing, "The data file's format is wrong!", missing},
   };
   for (const Case& c : cases) {
     for (const bool earlier : {false, true}) {
@@ -753,7 +753,7 @@ TEST_F(KelvarnRun, AFailedRunWritesNoJson) {
                                                "--girders", kExamples + "interchange_girders.txt", "--json",
                                                (sandbox_.home() / "r.json").string()});
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_EQ(lines_of(unwritable.err).at(0), "操作不当或其它错误！");
+  EXPECT_EQ(lines_of(unwritable.err).at(0), "Wrong operation or another error!");
   EXPECT_TRUE(fs::is_empty(sandbox_.home() / "r.json"));
 }
 
@@ -815,7 +815,7 @@ TEST(KelvarnRunOutputs, OutWritesTablesAndDrawingWithTheSettings) {
                                        kExamples + "mainline.dl", "--girders", kExamples + "mainline_girders.txt",
                                        "--out", out.string(), "--no-labels", "--colors", "7,7,7,7,7,7,9"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("======平面布置图完成======"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("======Plan layout drawing done======"), std::string::npos) << run.out;
   for (const char* file : {"girder-lengths.xlsx", "cantilevers.xlsx", "plan.dxf"})
     EXPECT_TRUE(fs::exists(out / file)) << file;
   // Read back by an independent reader: no labels, every entity in colour 7

@@ -3,6 +3,8 @@
 // Qt writes settings and caches under HOME and insists on a private
 // XDG_RUNTIME_DIR; the window tests run on the offscreen platform.  Setting
 // them here holds for ctest and for a test program started by hand alike.
+// The programs under test speak English unless a test asks for Chinese
+// (--lang zh): tests pin the language they check.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("KELVARN_LANG", "en", 1);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
