@@ -48,6 +48,7 @@ struct BridgeRun {
   std::string svg;        // where to write the plan as an SVG picture; empty: nowhere
   std::string png;        // where to write the plan as a PNG picture; empty: nowhere
   int png_width = 2000;   // the PNG's width in pixels
+  std::string elevations;  // the elevation data file (标高资料); empty: no bearings
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

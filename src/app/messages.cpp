@@ -94,6 +94,16 @@ constexpr CatalogueEntry kCatalogue[] = {
      "the vertical profile of %1 replaces the profile of the alignment file", 1},
     {warning_place, "warning_place", "", "%1, line %2, %3", 3},
     {warning_place_file, "warning_place_file", "", "%1", 1},
+    {bearings_done_text, "bearings_done_text", "======支座标高表完成======", "====== bearing table done ======", 0},
+    {bearings_button, "bearings_button", "支座标高表", "Bearing table", 0},
+    {elevation_dialog_title, "elevation_dialog_title", "读取标高资料", "Open the elevation data", 0},
+    {bearings_save_title, "bearings_save_title", "保存支座标高表", "Save the bearing table", 0},
+    {bearing_hover, "bearing_hover", "支座 第%1跨 %2 %3号梁 %4  桩号 %5  偏距 %6",
+     "bearing: span %1, %2, girder %3, %4  station %5  offset %6", 6},
+    {bearing_hover_elevations, "bearing_hover_elevations", "路面 %1  支座顶 %2  垫石顶 %3",
+     "surface %1  bearing top %2  pad top %3", 3},
+    {deck_left, "deck_left", "左幅", "left deck", 0},
+    {deck_right, "deck_right", "右幅", "right deck", 0},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),

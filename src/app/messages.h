@@ -92,6 +92,15 @@ enum class MessageId {
   warning_profile_overridden,
   warning_place,       // {file, line, field}: where a warning was found
   warning_place_file,  // {file}: a warning of a whole file
+  // The bearing table (支座标高表).
+  bearings_done_text,       // the window's and run's "done" text
+  bearings_button,          // the fourth output button
+  elevation_dialog_title,   // 读取标高资料: the prompt for the elevation data file
+  bearings_save_title,      // the save dialog of the table
+  bearing_hover,            // {span, deck, girder, end, station, offset}: a bearing cross in the preview
+  bearing_hover_elevations, // {surface, bearing top, pad top}: its elevations, when computed
+  deck_left,                // 左幅
+  deck_right,               // 右幅
   // New entries go above this line, each feature in a block of its own.
   entry_count_  // not an entry: the number of entries
 };

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "output/cad/plan_painter.h"
 #include "output/cad/plan_picture.h"
+#include "output/spreadsheet/bearing_table.h"
 #include "output/spreadsheet/cantilever_table.h"
 #include "output/spreadsheet/girder_length_table.h"
 
@@ -16,6 +17,7 @@ std::string output_done_text(OutputKind kind) {
     case OutputKind::plan_drawing: return say(MessageId::plan_done_text);
     case OutputKind::girder_lengths: return say(MessageId::girder_lengths_done_text);
     case OutputKind::cantilevers: return say(MessageId::cantilevers_done_text);
+    case OutputKind::bearings: return say(MessageId::bearings_done_text);
   }
   return "";
 }
@@ -25,6 +27,7 @@ const char* output_file_name(OutputKind kind) {
     case OutputKind::plan_drawing: return "plan.dxf";
     case OutputKind::girder_lengths: return output::kGirderLengthFile;
     case OutputKind::cantilevers: return output::kCantileverFile;
+    case OutputKind::bearings: return output::kBearingFile;
   }
   return "";
 }
@@ -42,7 +45,8 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
                 const cad::PlanSettings& plan, const std::filesystem::path& path) {
   switch (kind) {
     case OutputKind::plan_drawing:
-      outputs.add_text(path, cad::plan_dxf_document(state.girders, state.layout, state.route(), plan));
+      outputs.add_text(path, cad::plan_dxf_document(state.girders, state.layout, state.route(), plan,
+                                                    state.bearings ? &*state.bearings : nullptr));
       return;
     case OutputKind::girder_lengths:
       output::add_workbook(outputs,
@@ -54,6 +58,13 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
       output::add_workbook(outputs,
                            std::make_shared<const output::Workbook>(output::cantilever_workbook(
                                state.girders, state.layout, path, bridge_name(state))),
+                           path);
+      return;
+    case OutputKind::bearings:
+      if (!state.bearings) throw Failure(path.string() + ": no bearings were computed (no elevation data file)");
+      output::add_workbook(outputs,
+                           std::make_shared<const output::Workbook>(output::bearing_workbook(
+                               state.girders, *state.bearings, state.chains(), path, bridge_name(state))),
                            path);
       return;
   }
@@ -91,7 +102,10 @@ std::optional<Message> write_plan_picture(PictureKind kind, const ProgramState& 
                                           const std::filesystem::path& path, int png_width) {
   try {
     OutputTransaction output;
-    add_plan_picture(output, kind, cad::plan_drawing(state.girders, state.layout, state.route(), plan), path,
+    add_plan_picture(output, kind,
+                     cad::plan_drawing(state.girders, state.layout, state.route(), plan,
+                                       state.bearings ? &*state.bearings : nullptr),
+                     path,
                      png_width);
     output.commit();
   } catch (const std::exception& failure) {

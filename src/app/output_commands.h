@@ -15,7 +15,9 @@
 
 namespace kelvarn::app {
 
-enum class OutputKind { plan_drawing, girder_lengths, cantilevers };
+// bearings: the bearing table, written only when the state has bearings
+// (an elevation data file was given).
+enum class OutputKind { plan_drawing, girder_lengths, cantilevers, bearings };
 
 // What the user sees when the command is done ("======平面布置图完成======").
 std::string output_done_text(OutputKind kind);

@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/bridge_bearings.h"
 #include "layout/layout_model.h"
+#include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::app {
@@ -59,5 +61,23 @@ std::string json_string(std::string_view text);
 // The whole result: the girder data as read (its counts lowered to the real
 // girders by the result's) and the complete layout.
 std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result);
+
+// The same object with, when `bearings` is given, a last member "bearings":
+// one record per bearing, span by span, the left deck before the right,
+// each girder's start bearing before its end bearing:
+//   span (the span row's name), span_index (1-based row), deck ("left",
+//   "right"), girder (1-based within its deck, real girders only), end
+//   ("start": on the span row's first pier line, "end"), station
+//   (continuous chainage, m), station_text (K notation with its chain
+//   letter), offset (m, left positive), x, y (m, x north), and with a
+//   vertical profile surface (m), crossfall (%), bearing_top, pad_top (m),
+//   slope (the girder's, m/m, rising from its start to its end) and
+//   slope_length (m) on both records of a girder.
+std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result,
+                        const layout::BridgeBearings* bearings, const stationing::ChainTable& chains);
+
+// The "bearings" member alone, written into an open object.
+void bearings_json(JsonWriter& json, const stationing::GirderData& data, const layout::BridgeBearings& bearings,
+                   const stationing::ChainTable& chains);
 
 }  // namespace kelvarn::app
