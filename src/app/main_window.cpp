@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/bearing_run.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -60,6 +62,7 @@ enum Box { design_line_colour_box, reference_line_colour_box, deck_edge_colour_b
 
 constexpr const char* kSheetFilter = "Excel 工作簿(*.xlsx)|*.xlsx|所有文件（*.*)|*.*";
 constexpr const char* kDrawingFilter = "DXF 图形文件(*.dxf)|*.dxf|所有文件（*.*)|*.*";
+constexpr const char* kElevationFilter = "文本文件(*.txt)|*.txt|所有文件（*.*)|*.*";
 
 // The text boxes' font: 宋体, else another installed Chinese font.
 QFont setting_font() {
@@ -194,8 +197,14 @@ void Form1::refresh_plan(bool fit) {
   if (current == nullptr || plan_view_ == nullptr) return;
   const cad::PlanSettings settings = plan_settings();
   try {
-    plan_view_->show_plan(cad::plan_drawing(current->girders, current->layout, current->route(), settings),
-                          hover_targets(*current, settings.cantilever_lines), fit);
+    const layout::BridgeBearings* bearings = bearings_ ? &*bearings_ : nullptr;
+    std::vector<HoverTarget> targets = hover_targets(*current, settings.cantilever_lines);
+    if (bearings) {
+      std::vector<HoverTarget> crosses = bearing_hover_targets(*current, *bearings);
+      targets.insert(targets.end(), crosses.begin(), crosses.end());
+    }
+    plan_view_->show_plan(cad::plan_drawing(current->girders, current->layout, current->route(), settings, bearings),
+                          std::move(targets), fit);
   } catch (const CheckFailed& failure) {
     plan_view_->show_plan({}, {}, fit);
     const Message message = check_message(failure);
@@ -230,10 +239,12 @@ QWidget* Form1::output_frame() {
   cantilever_lines_box_->setObjectName(QStringLiteral("Check2"));
   cantilever_lines_box_->setChecked(true);
   output_buttons_ = {command_button("xpcmdbutton1", "  平面布置图"), command_button("xpcmdbutton2", "  梁长表"),
-              command_button("xpcmdbutton3", "  边梁悬臂表")};
+              command_button("xpcmdbutton3", "  边梁悬臂表"),
+              command_button("BearingButton", ("  " + say(MessageId::bearings_button)).c_str())};
   connect(output_buttons_[0], &QPushButton::clicked, this, [this] { plan_drawing_command(); });
   connect(output_buttons_[1], &QPushButton::clicked, this, [this] { girder_length_command(); });
   connect(output_buttons_[2], &QPushButton::clicked, this, [this] { cantilever_command(); });
+  connect(output_buttons_[3], &QPushButton::clicked, this, [this] { bearing_command(); });
   auto* column = new QVBoxLayout(frame);
   column->addWidget(girder_labels_box_);
   column->addWidget(cantilever_lines_box_);
@@ -325,6 +336,7 @@ void Form1::initialize_command() {
   girder_file_in_run_.clear();
   if (initialize_.run(initialize_settings())) {
     girder_file_ = girder_file_in_run_;
+    bearings_.reset();  // they belong to the result they were computed on
     if (plan_dock_->isHidden()) show_plan_dock();
     refresh_plan(true);
   }
@@ -362,6 +374,44 @@ void Form1::girder_length_command() {
 
 void Form1::cantilever_command() {
   run_output({"保存边梁悬臂表", kSheetFilter, "_边梁悬臂表.xlsx", OutputKind::cantilevers});
+}
+
+// The bearing table: the elevation data file asked for (remembered like the
+// other prompts), the bearings computed on the current result and shown in
+// the preview, then the table saved like the other two.
+void Form1::bearing_command() {
+  const ProgramState* current = state();
+  if (current == nullptr) return;
+  const FilePrompt open_prompt{QString::fromStdString(say(MessageId::elevation_dialog_title)),
+                               QString::fromUtf8(kElevationFilter), remembered_elevations_};
+  const std::optional<QString> elevations = services_.open_file(this, open_prompt);
+  if (!elevations) return;
+  remembered_elevations_ = *elevations;
+  std::optional<ElevationRun> computed;
+  try {
+    computed = elevation_run(*current, QFile::encodeName(*elevations).toStdString());
+  } catch (const CheckFailed& failure) {
+    show_message(check_message(failure));
+    return;
+  } catch (const Failure& failure) {
+    show_message(error_message(MessageId::data_format_text, detail_of(failure)));
+    return;
+  } catch (const std::exception& failure) {
+    show_message(error_message(MessageId::data_format_text, failure.what()));
+    return;
+  }
+  bearings_ = computed->bearings;
+  refresh_plan(false);
+  const FilePrompt save_prompt{QString::fromStdString(say(MessageId::bearings_save_title)),
+                               QString::fromUtf8(kSheetFilter), proposed_output("_支座标高表.xlsx")};
+  const std::optional<QString> chosen = services_.save_file(this, save_prompt);
+  if (!chosen) return;
+  if (const auto failure = write_bearing_table(*current, *bearings_, file_system_path(*chosen))) {
+    show_message(*failure);
+    return;
+  }
+  statusBar()->showMessage(QString::fromStdString(output_done_text(OutputKind::bearings)));
+  services_.open_url(QUrl::fromLocalFile(*chosen));
 }
 
 // The girder data file's folder and name with the output's suffix:

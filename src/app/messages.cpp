@@ -104,6 +104,8 @@ constexpr CatalogueEntry kCatalogue[] = {
      "surface %1  bearing top %2  pad top %3", 3},
     {deck_left, "deck_left", "左幅", "left deck", 0},
     {deck_right, "deck_right", "右幅", "right deck", 0},
+    {bearing_end_start, "bearing_end_start", "小桩号端", "start", 0},
+    {bearing_end_end, "bearing_end_end", "大桩号端", "end", 0},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),

@@ -101,6 +101,8 @@ enum class MessageId {
   bearing_hover_elevations, // {surface, bearing top, pad top}: its elevations, when computed
   deck_left,                // 左幅
   deck_right,               // 右幅
+  bearing_end_start,        // 小桩号端: the bearing at a girder's start
+  bearing_end_end,          // 大桩号端: at its end
   // New entries go above this line, each feature in a block of its own.
   entry_count_  // not an entry: the number of entries
 };

@@ -39,6 +39,14 @@ std::string bridge_name(const ProgramState& state) {
   return std::filesystem::path(state.girder_file).filename().string();
 }
 
+void add_bearing_table(OutputTransaction& outputs, const ProgramState& state, const layout::BridgeBearings& bearings,
+                       const std::filesystem::path& path) {
+  output::add_workbook(outputs,
+                       std::make_shared<const output::Workbook>(output::bearing_workbook(
+                           state.girders, bearings, state.chains(), path, bridge_name(state))),
+                       path);
+}
+
 }  // namespace
 
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
@@ -62,10 +70,7 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
       return;
     case OutputKind::bearings:
       if (!state.bearings) throw Failure(path.string() + ": no bearings were computed (no elevation data file)");
-      output::add_workbook(outputs,
-                           std::make_shared<const output::Workbook>(output::bearing_workbook(
-                               state.girders, *state.bearings, state.chains(), path, bridge_name(state))),
-                           path);
+      add_bearing_table(outputs, state, *state.bearings, path);
       return;
   }
 }
@@ -91,6 +96,18 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
   try {
     OutputTransaction output;
     add_output(output, kind, state, plan, path);
+    output.commit();
+  } catch (const std::exception& failure) {
+    return output_failure_message(failure);
+  }
+  return std::nullopt;
+}
+
+std::optional<Message> write_bearing_table(const ProgramState& state, const layout::BridgeBearings& bearings,
+                                           const std::filesystem::path& path) {
+  try {
+    OutputTransaction output;
+    add_bearing_table(output, state, bearings, path);
     output.commit();
   } catch (const std::exception& failure) {
     return output_failure_message(failure);

@@ -39,6 +39,12 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
 std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
                                     const cad::PlanSettings& plan, const std::filesystem::path& path);
 
+// The bearing table of the given bearings (computed on this state by the
+// window's 支座标高表 button), written as a transaction of its own; the
+// message to show when it failed, as write_output gives it.
+std::optional<Message> write_bearing_table(const ProgramState& state, const layout::BridgeBearings& bearings,
+                                           const std::filesystem::path& path);
+
 // The plan layout drawing as a picture, north up with a scale bar and a
 // north arrow: the same entities the DXF file holds.
 enum class PictureKind { svg, png };
