@@ -91,7 +91,11 @@ Per-span arrays hold one entry per span; a girder table holds one row per
 span with the deck's girders followed by its two edge-girder edge lines; a
 cantilever table holds, per span, the four edge lines (left 1, left 2,
 right 1, right 2) with cantilever_seg_max points each.  Entries the layout
-does not use are 0.
+does not use are 0.  With --elevations, "bearings" holds one record per
+bearing: span, span_index, deck, girder, end (start/end), station
+(continuous chainage, m), station_text, offset (m, left positive), x, y (m)
+and, with a vertical profile, surface, bearing_top, pad_top (m), crossfall
+(%), the girder's slope (m/m) and slope_length (m).
 
 Example:
   kelvarn run --mainline examples/mainline.jdx --chains examples/mainline.dl \
