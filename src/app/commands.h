@@ -55,6 +55,7 @@ struct BridgeRun {
   // bridge's folder, which holds them beside the result); empty: each name
   // as given.
   std::string input_names_from;
+  std::string elevations;  // the elevation data file (标高资料); empty: no bearings
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

@@ -27,10 +27,12 @@
 #include <vector>
 
 #include "alignment/alignment_model.h"
+#include "alignment/vertical_profile.h"
 #include "app/messages.h"
 #include "app/route_report.h"
 #include "common/failure.h"
 #include "common/warning.h"
+#include "layout/bridge_bearings.h"
 #include "layout/girder_layout.h"
 #include "layout/layout_model.h"
 #include "stationing/broken_chain.h"
@@ -104,6 +106,13 @@ struct ProgramState {
   std::vector<InputRead> inputs;   // the files read, in the order read (an empty name reads none)
   double step_len = 0;
   InitializeSettings settings;
+  // The vertical profile of the run (纵断面): from the elevation data file
+  // (run --elevations), or from an alignment file that carries one; an
+  // elevation file's profile wins over the other.
+  std::optional<alignment::VerticalProfile> profile;
+  // The bearings (支座), when an elevation data file was given.
+  std::optional<layout::BridgeBearings> bearings;
+  std::string elevation_file;  // that file as given
 };
 
 // One run.  The new state when every stage succeeded; nothing when the run

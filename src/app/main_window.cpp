@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/bearing_run.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -199,8 +201,14 @@ void Form1::refresh_plan(bool fit) {
   if (current == nullptr || plan_view_ == nullptr) return;
   const cad::PlanSettings settings = plan_settings();
   try {
-    plan_view_->show_plan(cad::plan_drawing(current->girders, current->layout, current->route(), settings),
-                          hover_targets(*current, settings.cantilever_lines), fit);
+    const layout::BridgeBearings* bearings = bearings_ ? &*bearings_ : nullptr;
+    std::vector<HoverTarget> targets = hover_targets(*current, settings.cantilever_lines);
+    if (bearings) {
+      std::vector<HoverTarget> crosses = bearing_hover_targets(*current, *bearings);
+      targets.insert(targets.end(), crosses.begin(), crosses.end());
+    }
+    plan_view_->show_plan(cad::plan_drawing(current->girders, current->layout, current->route(), settings, bearings),
+                          std::move(targets), fit);
   } catch (const CheckFailed& failure) {
     plan_view_->show_plan({}, {}, fit);
     const Message message = check_message(failure);
@@ -236,10 +244,12 @@ QWidget* Form1::output_frame() {
   cantilever_lines_box_->setChecked(true);
   output_buttons_ = {command_button("xpcmdbutton1", MessageId::button_plan_drawing),
                      command_button("xpcmdbutton2", MessageId::button_girder_lengths),
-                     command_button("xpcmdbutton3", MessageId::button_cantilevers)};
+                     command_button("xpcmdbutton3", MessageId::button_cantilevers),
+                     command_button("BearingButton", MessageId::bearings_button)};
   connect(output_buttons_[0], &QPushButton::clicked, this, [this] { plan_drawing_command(); });
   connect(output_buttons_[1], &QPushButton::clicked, this, [this] { girder_length_command(); });
   connect(output_buttons_[2], &QPushButton::clicked, this, [this] { cantilever_command(); });
+  connect(output_buttons_[3], &QPushButton::clicked, this, [this] { bearing_command(); });
   auto* column = new QVBoxLayout(frame);
   column->addWidget(girder_labels_box_);
   column->addWidget(cantilever_lines_box_);
@@ -341,6 +351,7 @@ void Form1::initialize_command() {
   if (initialize_.run(initialize_settings())) {
     girder_file_ = girder_file_in_run_;
     setWindowTitle(window_title());
+    bearings_.reset();  // they belong to the result they were computed on
     if (plan_dock_->isHidden()) show_plan_dock();
     refresh_plan(true);
   }
@@ -387,6 +398,47 @@ void Form1::girder_length_command() {
 void Form1::cantilever_command() {
   run_output({MessageId::save_cantilevers_title, MessageId::sheet_filter, MessageId::cantilevers_suffix,
               OutputKind::cantilevers});
+}
+
+// The bearing table: the elevation data file asked for (remembered like the
+// other prompts), the bearings computed on the current result and shown in
+// the preview, then the table saved like the other two.
+void Form1::bearing_command() {
+  const ProgramState* current = state();
+  if (current == nullptr) return;
+  const FilePrompt open_prompt{said(MessageId::elevation_dialog_title), said(MessageId::elevation_filter),
+                               remembered_elevations_, {}};
+  const std::optional<QString> elevations = services_.open_file(this, open_prompt);
+  if (!elevations) return;
+  remembered_elevations_ = *elevations;
+  std::optional<ElevationRun> computed;
+  try {
+    computed = elevation_run(*current, QFile::encodeName(*elevations).toStdString());
+  } catch (const CheckFailed& failure) {
+    show_message(check_message(failure));
+    return;
+  } catch (const Failure& failure) {
+    show_message(error_message(MessageId::data_format_text, detail_of(failure)));
+    return;
+  } catch (const std::exception& failure) {
+    show_message(error_message(MessageId::data_format_text, failure.what()));
+    return;
+  }
+  bearings_ = computed->bearings;
+  refresh_plan(false);
+  const FilePrompt save_prompt{said(MessageId::bearings_save_title), said(MessageId::sheet_filter),
+                               proposed_output(MessageId::bearings_suffix), {}};
+  const std::optional<QString> chosen = services_.save_file(this, save_prompt);
+  if (!chosen) return;
+  if (const auto failure = write_bearing_table(*current, *bearings_, file_system_path(*chosen))) {
+    show_message(*failure);
+    return;
+  }
+  const QString full_path = QFileInfo(*chosen).absoluteFilePath();
+  const QString saved = said(MessageId::status_saved, {output_done_text(OutputKind::bearings), full_path.toStdString()});
+  statusBar()->showMessage(saved);
+  if (!services_.open_file_in_application(full_path))
+    statusBar()->showMessage(saved + QStringLiteral("  ") + said(MessageId::status_cannot_open, {full_path.toStdString()}));
 }
 
 // The girder data file's folder and name with the output's suffix:

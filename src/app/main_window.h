@@ -71,6 +71,7 @@ class Form1 : public QMainWindow, public InitializeUi {
   void plan_drawing_command();   // xpcmdbutton1 "  平面布置图"
   void girder_length_command();  // xpcmdbutton2 "  梁长表"
   void cantilever_command();     // xpcmdbutton3 "  边梁悬臂表"
+  void bearing_command();        // the fourth output button "  支座标高表"
   void more_software_command();  // xpcmdbutton4 "  更多软件"
   void exit_command();           // xpcmdbutton5 "  退  出"
   void help_command();           // xpcmdbutton6 "  帮  助"
@@ -126,6 +127,11 @@ class Form1 : public QMainWindow, public InitializeUi {
   // CommonDialog1 (alignment), CommonDialog3 (broken chains) and
   // CommonDialog2 (girder data) remember the file chosen last, by Dialog.
   std::array<QString, 3> remembered_;
+  // The elevation data file (读取标高资料) chosen last, and the bearings
+  // computed from it on the current result: drawn in the preview until the
+  // next successful Initialize.
+  QString remembered_elevations_;
+  std::optional<layout::BridgeBearings> bearings_;
   // The girder data file of the run in progress and of the last successful
   // one: the outputs propose its folder and name.
   QString girder_file_in_run_;
@@ -140,7 +146,7 @@ class Form1 : public QMainWindow, public InitializeUi {
   QPushButton* initialize_button_ = nullptr;
   QCheckBox* girder_labels_box_ = nullptr;
   QCheckBox* cantilever_lines_box_ = nullptr;
-  std::array<QPushButton*, 3> output_buttons_{};  // xpcmdbutton1 .. xpcmdbutton3
+  std::array<QPushButton*, 4> output_buttons_{};  // xpcmdbutton1 .. xpcmdbutton3, bearings
   std::array<QLineEdit*, 10> setting_boxes_{};     // Text1 .. Text10
   PlanView* plan_view_ = nullptr;
   QDockWidget* plan_dock_ = nullptr;

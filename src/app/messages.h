@@ -191,6 +191,17 @@ enum class MessageId {
   summary_none,
   summary_written,  // {files}
   summary_nothing_written,
+  // The bearing table (支座标高表).
+  bearings_done_text,       // the window's and run's "done" text
+  bearings_button,          // the fourth output button
+  elevation_dialog_title,   // 读取标高资料: the prompt for the elevation data file
+  bearings_save_title,      // the save dialog of the table
+  bearings_suffix,          // bridge.txt gives bridge_支座标高表.xlsx
+  elevation_filter,         // the elevation data prompt's filter
+  bearing_hover,            // {span, deck, girder, end, station, offset}: a bearing cross in the preview
+  bearing_hover_elevations, // {surface, bearing top, pad top}: its elevations, when computed
+  bearing_end_start,        // 小桩号端: the bearing at a girder's start
+  bearing_end_end,          // 大桩号端: at its end
   // New entries go above this line, each feature in a block of its own.
   // kelvarn diff
   diff_usage,

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "output/cad/plan_painter.h"
 #include "output/cad/plan_picture.h"
+#include "output/spreadsheet/bearing_table.h"
 #include "output/spreadsheet/cantilever_table.h"
 #include "output/spreadsheet/girder_length_table.h"
 
@@ -16,6 +17,7 @@ std::string output_done_text(OutputKind kind) {
     case OutputKind::plan_drawing: return say(MessageId::plan_done_text);
     case OutputKind::girder_lengths: return say(MessageId::girder_lengths_done_text);
     case OutputKind::cantilevers: return say(MessageId::cantilevers_done_text);
+    case OutputKind::bearings: return say(MessageId::bearings_done_text);
   }
   return "";
 }
@@ -25,6 +27,7 @@ const char* output_file_name(OutputKind kind) {
     case OutputKind::plan_drawing: return "plan.dxf";
     case OutputKind::girder_lengths: return output::kGirderLengthFile;
     case OutputKind::cantilevers: return output::kCantileverFile;
+    case OutputKind::bearings: return output::kBearingFile;
   }
   return "";
 }
@@ -36,13 +39,22 @@ std::string bridge_name(const ProgramState& state) {
   return std::filesystem::path(state.girder_file).filename().string();
 }
 
+void add_bearing_table(OutputTransaction& outputs, const ProgramState& state, const layout::BridgeBearings& bearings,
+                       const std::filesystem::path& path) {
+  output::add_workbook(outputs,
+                       std::make_shared<const output::Workbook>(output::bearing_workbook(
+                           state.girders, bearings, state.chains(), path, bridge_name(state))),
+                       path);
+}
+
 }  // namespace
 
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
                 const cad::PlanSettings& plan, const std::filesystem::path& path) {
   switch (kind) {
     case OutputKind::plan_drawing:
-      outputs.add_text(path, cad::plan_dxf_document(state.girders, state.layout, state.route(), plan));
+      outputs.add_text(path, cad::plan_dxf_document(state.girders, state.layout, state.route(), plan,
+                                                    state.bearings ? &*state.bearings : nullptr));
       return;
     case OutputKind::girder_lengths:
       output::add_workbook(outputs,
@@ -55,6 +67,10 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
                            std::make_shared<const output::Workbook>(output::cantilever_workbook(
                                state.girders, state.layout, path, bridge_name(state))),
                            path);
+      return;
+    case OutputKind::bearings:
+      if (!state.bearings) throw Failure(path.string() + ": no bearings were computed (no elevation data file)");
+      add_bearing_table(outputs, state, *state.bearings, path);
       return;
   }
 }
@@ -87,11 +103,26 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
   return std::nullopt;
 }
 
+std::optional<Message> write_bearing_table(const ProgramState& state, const layout::BridgeBearings& bearings,
+                                           const std::filesystem::path& path) {
+  try {
+    OutputTransaction output;
+    add_bearing_table(output, state, bearings, path);
+    output.commit();
+  } catch (const std::exception& failure) {
+    return output_failure_message(failure);
+  }
+  return std::nullopt;
+}
+
 std::optional<Message> write_plan_picture(PictureKind kind, const ProgramState& state, const cad::PlanSettings& plan,
                                           const std::filesystem::path& path, int png_width) {
   try {
     OutputTransaction output;
-    add_plan_picture(output, kind, cad::plan_drawing(state.girders, state.layout, state.route(), plan), path,
+    add_plan_picture(output, kind,
+                     cad::plan_drawing(state.girders, state.layout, state.route(), plan,
+                                       state.bearings ? &*state.bearings : nullptr),
+                     path,
                      png_width);
     output.commit();
   } catch (const std::exception& failure) {

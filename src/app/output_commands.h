@@ -15,7 +15,9 @@
 
 namespace kelvarn::app {
 
-enum class OutputKind { plan_drawing, girder_lengths, cantilevers };
+// bearings: the bearing table, written only when the state has bearings
+// (an elevation data file was given).
+enum class OutputKind { plan_drawing, girder_lengths, cantilevers, bearings };
 
 // What the user sees when the command is done ("======平面布置图完成======").
 std::string output_done_text(OutputKind kind);
@@ -36,6 +38,12 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
 // leaves no file behind and an existing one untouched.
 std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
                                     const cad::PlanSettings& plan, const std::filesystem::path& path);
+
+// The bearing table of the given bearings (computed on this state by the
+// window's 支座标高表 button), written as a transaction of its own; the
+// message to show when it failed, as write_output gives it.
+std::optional<Message> write_bearing_table(const ProgramState& state, const layout::BridgeBearings& bearings,
+                                           const std::filesystem::path& path);
 
 // The plan layout drawing as a picture, north up with a scale bar and a
 // north arrow: the same entities the DXF file holds.

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/messages.h"
+#include "output/cad/plan_drawing.h"
 #include "output/cad/plan_painter.h"
 #include "output/cad/plan_picture.h"
 
@@ -106,6 +108,29 @@ double distance_to_segment(QPointF p, QPointF a, QPointF b) {
 
 std::vector<HoverTarget> hover_targets(const ProgramState& state, bool cantilever_lines) {
   return TargetCollector(state).collect(cantilever_lines);
+}
+
+std::vector<HoverTarget> bearing_hover_targets(const ProgramState& state, const layout::BridgeBearings& bearings) {
+  std::vector<HoverTarget> targets;
+  const auto fixed = [](double value) { return QString::number(value, 'f', 3).toStdString(); };
+  for (const layout::GirderBearingRecord& g : bearings.girders)
+    for (const bool at_start : {true, false}) {
+      const layout::Bearing& b = at_start ? g.bearings.start : g.bearings.end;
+      std::string text = say(MessageId::bearing_hover,
+                             {state.girders.spans.at(g.span).name,
+                              say(g.deck == Deck::left ? MessageId::deck_left : MessageId::deck_right),
+                              std::to_string(g.girder), say(at_start ? MessageId::bearing_end_start : MessageId::bearing_end_end),
+                              stationing::zx_station_text(state.chains(), b.foot.station), fixed(b.foot.offset)});
+      if (b.has_elevation)
+        text += "  " + say(MessageId::bearing_hover_elevations,
+                           {fixed(b.surface), fixed(b.bearing_top), fixed(b.pad_top)});
+      const QString shown = QString::fromStdString(text);
+      constexpr double h = cad::kBearingCrossHalf;
+      // World points are (Y, X): east to the right, north up.
+      targets.push_back({{b.point.y, b.point.x - h, 0}, {b.point.y, b.point.x + h, 0}, shown});
+      targets.push_back({{b.point.y - h, b.point.x, 0}, {b.point.y + h, b.point.x, 0}, shown});
+    }
+  return targets;
 }
 
 PlanView::PlanView(QWidget* parent) : QWidget(parent) {

@@ -40,6 +40,10 @@ struct HoverTarget {
 // result does not hold are left out.
 std::vector<HoverTarget> hover_targets(const ProgramState& state, bool cantilever_lines);
 
+// The two arms of every bearing's cross, each with the bearing's span, deck,
+// girder, end, station and offset and, with a profile, its elevations.
+std::vector<HoverTarget> bearing_hover_targets(const ProgramState& state, const layout::BridgeBearings& bearings);
+
 class PlanView : public QWidget {
  public:
   explicit PlanView(QWidget* parent = nullptr);

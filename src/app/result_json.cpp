@@ -356,7 +356,42 @@ void cantilevers(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
   }
 }
 
+void bearing_record(JsonWriter& json, const GirderData& data, const layout::GirderBearingRecord& g, bool at_start,
+                    bool has_profile, const stationing::ChainTable& chains) {
+  const layout::Bearing& b = at_start ? g.bearings.start : g.bearings.end;
+  json.begin_object();
+  json.key("span").text(data.spans.at(g.span).name);
+  json.key("span_index").integer(static_cast<long long>(g.span) + 1);
+  json.key("deck").text(g.deck == Deck::left ? "left" : "right");
+  json.key("girder").integer(g.girder);
+  json.key("end").text(at_start ? "start" : "end");
+  json.key("station").number(b.foot.station);
+  json.key("station_text").text(stationing::zx_station_text(chains, b.foot.station));
+  json.key("offset").number(b.foot.offset);
+  json.key("x").number(b.point.x);
+  json.key("y").number(b.point.y);
+  if (has_profile) {
+    json.key("surface").number(b.surface);
+    json.key("crossfall").number(b.crossfall);
+    json.key("bearing_top").number(b.bearing_top);
+    json.key("pad_top").number(b.pad_top);
+    json.key("slope").number(g.bearings.slope);
+    json.key("slope_length").number(g.bearings.slope_length);
+  }
+  json.end_object();
+}
+
 }  // namespace
+
+void bearings_json(JsonWriter& json, const GirderData& data, const layout::BridgeBearings& bearings,
+                   const stationing::ChainTable& chains) {
+  json.key("bearings").begin_array();
+  for (const layout::GirderBearingRecord& g : bearings.girders) {
+    bearing_record(json, data, g, true, bearings.has_profile, chains);
+    bearing_record(json, data, g, false, bearings.has_profile, chains);
+  }
+  json.end_array();
+}
 
 std::string result_json(const GirderData& data, const LayoutResult& result, const ResultHeader& header) {
   const std::size_t spans = data.spans.size();
@@ -373,10 +408,9 @@ std::string result_json(const GirderData& data, const LayoutResult& result, cons
   cantilevers(json, result, spans);
   result_companions(json, result, spans);
   result_girders(json, data, result);
+  if (header.bearings != nullptr && header.chains != nullptr) bearings_json(json, data, *header.bearings, *header.chains);
   json.end_object();
   return json.str();
 }
-
-// ---- writing ----------------------------------------------------------------
 
 }  // namespace kelvarn::app

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "common/warning.h"
+#include "layout/bridge_bearings.h"
 #include "layout/layout_model.h"
+#include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::app {
@@ -78,6 +80,10 @@ struct ResultHeader {
   double step = 0;            // the sampling step used, metres
   double segment_length = 0;  // the default cantilever segment length used, metres
   Warnings warnings;          // the run's, in the order found
+  // The bearings, written last as "bearings" when given, their stations in
+  // the texts of the route's chains.
+  const layout::BridgeBearings* bearings = nullptr;
+  const stationing::ChainTable* chains = nullptr;
 };
 
 // The whole result: the girder data as read (its counts lowered to the real
@@ -93,5 +99,20 @@ std::string result_json(const stationing::GirderData& data, const layout::Layout
 void result_head(JsonWriter& json, const ResultHeader& header, const stationing::GirderData& data);
 void result_companions(JsonWriter& json, const layout::LayoutResult& result, std::size_t spans);
 void result_girders(JsonWriter& json, const stationing::GirderData& data, const layout::LayoutResult& result);
+
+// The member "bearings", written last when the header gives them:
+// one record per bearing, span by span, the left deck before the right,
+// each girder's start bearing before its end bearing:
+//   span (the span row's name), span_index (1-based row), deck ("left",
+//   "right"), girder (1-based within its deck, real girders only), end
+//   ("start": on the span row's first pier line, "end"), station
+//   (continuous chainage, m), station_text (K notation with its chain
+//   letter), offset (m, left positive), x, y (m, x north), and with a
+//   vertical profile surface (m), crossfall (%), bearing_top, pad_top (m),
+//   slope (the girder's, m/m, rising from its start to its end) and
+//   slope_length (m) on both records of a girder.
+// The "bearings" member alone, written into an open object.
+void bearings_json(JsonWriter& json, const stationing::GirderData& data, const layout::BridgeBearings& bearings,
+                   const stationing::ChainTable& chains);
 
 }  // namespace kelvarn::app

@@ -69,6 +69,7 @@ class BuiltRoute {
 
   std::vector<StationAnswer> query(const std::vector<double>& stations) const;
   std::string table_text() const;
+  const alignment::Route& route() const { return *route_; }
 
  private:
   BuiltRoute(Engine engine, std::unique_ptr<const alignment::Route> route)

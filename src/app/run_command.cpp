@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/bearing_run.h"
 #include "app/commands.h"
 #include "app/initialize.h"
 #include "app/messages.h"
@@ -169,6 +170,8 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
     for (const OutputKind kind : kOutputs) {
       written += (written.empty() ? "" : ", ") + (std::filesystem::path(run.out_dir) / output_file_name(kind)).string();
     }
+    if (state.bearings)
+      written += ", " + (std::filesystem::path(run.out_dir) / output_file_name(OutputKind::bearings)).string();
   }
   for (const std::string* picture : {&run.svg, &run.png})
     if (!picture->empty()) written += (written.empty() ? "" : ", ") + output_name(*picture);
@@ -212,11 +215,12 @@ struct RunOptions {
   QCommandLineOption svg{"svg", "plan picture (SVG)", "FILE"};
   QCommandLineOption png{"png", "plan picture (PNG)", "FILE"};
   QCommandLineOption png_width{"png-width", "PNG width in pixels", "PX"};
+  QCommandLineOption elevations{"elevations", "elevation data file", "FILE"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return {mainline, chains, interchange, girders, step, segment, json, out,
-            no_labels, no_cantilever_lines, text_height, colors, svg, png, png_width, help};
+            no_labels, no_cantilever_lines, text_height, colors, svg, png, png_width, elevations, help};
   }
 };
 
@@ -255,6 +259,8 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
     if (!whole || run.png_width < 16 || run.png_width > 20000)
       return QString::fromStdString(say(MessageId::run_png_width_range));
   }
+  run.elevations = parser.value(options.elevations).toStdString();
+  if (parser.isSet(options.elevations) && run.elevations.empty()) return QString("--elevations needs a file name");
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
   if (parser.isSet(options.text_height))
@@ -303,6 +309,32 @@ ResultHeader result_header(const BridgeRun& run, const ProgramState& state) {
   return header;
 }
 
+// The elevation data file of the run: its bearings handed to the state and
+// its warnings on stderr; false, after the message and its detail on
+// stderr, when it is refused.
+bool add_elevations(ProgramState& state, const std::string& path) {
+  Message refusal;
+  try {
+    ElevationRun elevations = elevation_run(state, path);
+    for (const Warning& warning : elevations.warnings) {
+      std::cerr << "warning: " << warning_text(warning, Language::en) << '\n';
+      state.warnings.push_back(warning);
+    }
+    attach_elevations(state, std::move(elevations));
+    return true;
+  } catch (const CheckFailed& failure) {
+    refusal = check_message(failure);
+  } catch (const Failure& failure) {
+    refusal = error_message(MessageId::data_format_text, detail_of(failure));
+  } catch (const std::exception& failure) {
+    refusal = error_message(MessageId::data_format_text, failure.what());
+  }
+  std::cout.flush();
+  std::cerr << refusal.text << '\n';
+  if (!refusal.detail.empty()) std::cerr << refusal.detail << '\n';
+  return false;
+}
+
 }  // namespace
 
 int run_bridge(const BridgeRun& run) {
@@ -312,18 +344,27 @@ int run_bridge(const BridgeRun& run) {
     state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text});
   }
   if (!state) return kExitFailed;
+  if (!run.elevations.empty() && !add_elevations(*state, run.elevations)) return kExitFailed;
   cad::PlanSettings plan = run.plan;
   plan.step_len = state->step_len;
   // One transaction for every output of the run: all written, or none.
   OutputTransaction outputs(OutputTransaction::Folders::create);
   bool to_standard_output = false;
   try {
-    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, result_header(run, *state)));
-    if (!run.out_dir.empty())
+    const layout::BridgeBearings* bearings = state->bearings ? &*state->bearings : nullptr;
+    ResultHeader header = result_header(run, *state);
+    header.bearings = bearings;
+    header.chains = &state->chains();
+    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, header));
+    if (!run.out_dir.empty()) {
       for (const OutputKind kind : kOutputs)
         add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind));
+      if (bearings)
+        add_output(outputs, OutputKind::bearings, *state, plan,
+                   std::filesystem::path(run.out_dir) / output_file_name(OutputKind::bearings));
+    }
     if (!run.svg.empty() || !run.png.empty()) {
-      const cad::Drawing drawing = cad::plan_drawing(state->girders, state->layout, state->route(), plan);
+      const cad::Drawing drawing = cad::plan_drawing(state->girders, state->layout, state->route(), plan, bearings);
       if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
       if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
     }
@@ -338,6 +379,7 @@ int run_bridge(const BridgeRun& run) {
   // goes to stderr then.
   std::ostream& out = to_standard_output ? std::cerr : std::cout;
   if (!run.out_dir.empty()) out << output_done_text(OutputKind::plan_drawing) << '\n';
+  if (!run.out_dir.empty() && state->bearings) out << output_done_text(OutputKind::bearings) << '\n';
   out << summary(*state, run);
   out.flush();
   return kExitDone;

@@ -15,6 +15,7 @@
 
 #include "common/failure.h"
 #include "common/number_text.h"
+#include "stationing/station_text.h"
 
 namespace kelvarn::stationing {
 namespace {
@@ -199,20 +200,16 @@ void read_edge_lines(const TextFile& file, GirderData& data) {
 
 // --- Span rows ------------------------------------------------------------------
 
-// A station text as continuous chainage.  A station that zh_dlstr refuses (in
-// a gap, or in an overlap without its chain letter) ends the reading with the
+// A station text as continuous chainage, read strictly by read_station:
+// metres with an optional chain letter (B12820) or K notation (K12+820,
+// BK12+820).  A text that is not a station (22x70, a2298) is refused with
+// the file, the line and the field; a station that zh_dlstr refuses (in a
+// gap, or in an overlap without its chain letter) ends the reading with the
 // problem zh_dlstr found, at this line and field.
 double span_station(const TextFile& file, int line, const ChainTable& chains, const std::string& text,
                     const char* which) {
-  const StationCheck check = zh_dlstr(chains, text);
-  if (!check.station_ok)
-    throw CheckFailed(check.problem, Where{file.path, line, std::string(which) + " station"}, check.args);
-  try {
-    return require_finite(zx_parse_station(chains, check.zhdlstr), which);
-  } catch (const ComputeError& error) {
-    throw ComputeError(line_detail(file, line, std::string(which) + " station " + text + ": " +
-                                                   error.what()));
-  }
+  const std::string field = std::string(which) + " station";
+  return require_finite(read_station(chains, text, StationSource{file.path, line, field}), which);
 }
 
 // The deck of a span: Z left, Y right, ZY both; L, R and LR are the same in

@@ -17,8 +17,9 @@
 //          up to the end of the file or the first empty line.
 // Offsets are signed, positive to the left of increasing station.  The
 // layout mode and the deck letters are read once here, into LayoutMode and
-// DeckSide; nothing after the reader compares their words.  Stations
-// may carry a chain letter and become continuous chainage here.
+// DeckSide; nothing after the reader compares their words.  Stations are
+// read strictly (station_text.h): metres or K notation (K12+820), each with
+// an optional chain letter, and become continuous chainage here.
 #pragma once
 
 #include <array>

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <variant>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -811,4 +812,44 @@ TEST(MainWindowEnglish, CaptionsInEnglish) {
     for (const QChar c : b->text()) EXPECT_LT(c.unicode(), 0x2E80) << b->objectName().toStdString();
   for (const QLabel* l : window.findChildren<QLabel*>())
     for (const QChar c : l->text()) EXPECT_LT(c.unicode(), 0x2E80) << l->objectName().toStdString();
+}
+
+// The fourth output button: the elevation data file asked for under 读取标高资料
+// and remembered, the crosses drawn on layer 支座 in the preview, the table
+// saved; a refused file shows its message and saves nothing.
+TEST_F(MainWindow, BearingTableButtonAsksRemembersDrawsAndSaves) {
+  initialize_example();
+  const QTemporaryDir folder;
+  const QString elevations = folder.filePath("e.txt");
+  {
+    QFile file(elevations);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[支座]\n左幅 0.45 1.95 0.098\n右幅 0.45 1.95 0.098\n");
+  }
+  services_.clear();
+  services_.open_answers = {elevations};
+  services_.save_answers = {folder.filePath("b.xlsx")};
+  button("BearingButton")->click();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages.front().detail;
+  ASSERT_EQ(services_.open_prompts.size(), 1u);
+  EXPECT_EQ(services_.open_prompts[0].title, QStringLiteral("读取标高资料"));
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath("b.xlsx")));
+  std::size_t crosses = 0;
+  for (const auto& entity : window_.plan_view()->drawing().entities)
+    if (const auto* line = std::get_if<kelvarn::cad::Line>(&entity); line && line->layer == std::string("支座")) ++crosses;
+  EXPECT_EQ(crosses, 2u * 2 * 60);  // two arms, two bearings, 60 girders
+
+  // Asked again: the file chosen last is proposed; a file without [支座] is
+  // refused and nothing is saved.
+  {
+    QFile file(elevations);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[横坡]\n0 -2 -2\n");
+  }
+  services_.clear();
+  services_.open_answers = {elevations};
+  button("BearingButton")->click();
+  EXPECT_EQ(services_.open_prompts.at(0).remembered, elevations);
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_TRUE(services_.save_prompts.empty());
 }

@@ -135,12 +135,13 @@ TEST(GirderData, WorkedExample) {
 TEST(GirderData, StationsWithChainLetters) {
   Lines lines = kExample;
   lines.resize(5);
-  lines.insert(lines.end(), {"1 12600 B12880", "2 B12880 13000", "3 b12820 C15500"});
+  lines.insert(lines.end(), {"1 12600 B12880", "2 BK12+880 13000", "3 K13+000.000 C15500"});
   const GirderData d = read(lines, two_chains());
-  EXPECT_EQ(span_texts(d, &SpanRow::start_text), (Lines{"12600", "B12880", "b12820"}));  // as written
+  EXPECT_EQ(span_texts(d, &SpanRow::start_text), (Lines{"12600", "BK12+880", "K13+000.000"}));  // as written
   EXPECT_EQ(span_texts(d, &SpanRow::end_text), (Lines{"B12880", "13000", "C15500"}));
-  // B12880 lies 50 m further on than its value; a lower-case letter is no letter.
-  EXPECT_EQ(span_values(d, &SpanRow::start), (std::vector<double>{12600, 12930, 0}));
+  // B12880 lies 50 m further on than its value; K notation reads the same
+  // stations as metres, to the bit.
+  EXPECT_EQ(span_values(d, &SpanRow::start), (std::vector<double>{12600, 12930, 13050}));
   EXPECT_EQ(span_values(d, &SpanRow::end), (std::vector<double>{12930, 13050, 15470.5}));
 }
 
@@ -298,3 +299,31 @@ TEST(GirderData, DataFormatFailures) {
 }
 
 }  // namespace
+
+// A span station is read strictly: a text that is not a station is refused
+// as an input error naming the file, the line and the field (it used to be
+// read leniently, as 22 or as 0).
+TEST(GirderData, SpanStationsThatAreNoStations) {
+  struct Case {
+    const char* row;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"1 22x70 12700", "start station"},
+      {"1 12600 a2298", "end station"},
+      {"1 b12820 12700", "start station"},
+      {"1 K12+60.5 12700", "start station"},
+      {"1 12600 K12+", "end station"},
+  };
+  for (const Case& c : cases) {
+    try {
+      read(example_with(6, c.row), two_chains());
+      ADD_FAILURE() << c.row << " was read";
+    } catch (const InputError& error) {
+      const std::string what = error.what();
+      EXPECT_NE(what.find("bridge.txt"), std::string::npos) << what;
+      EXPECT_NE(what.find("line 6"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.field), std::string::npos) << what;
+    }
+  }
+}

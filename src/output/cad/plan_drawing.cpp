@@ -86,8 +86,8 @@ std::string girder_label(Deck deck, std::size_t j) {
 class PlanBuilder {
  public:
   PlanBuilder(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
-              const PlanSettings& settings)
-      : girders_(girders), result_(result), route_(route), settings_(settings) {}
+              const PlanSettings& settings, const layout::BridgeBearings* bearings)
+      : girders_(girders), result_(result), route_(route), settings_(settings), bearings_(bearings) {}
 
   Drawing build() {
     coordinate_systems();
@@ -105,6 +105,7 @@ class PlanBuilder {
     if (settings_.cantilever_lines) cantilever_lines();
     if (girders_.layout_mode == LayoutMode::px) reference_lines();
     if (settings_.labels) labels();
+    if (bearings_ != nullptr) bearing_crosses();
     return std::move(drawing_);
   }
 
@@ -113,7 +114,23 @@ class PlanBuilder {
   const LayoutResult& result_;
   const alignment::Route& route_;
   const PlanSettings& settings_;
+  const layout::BridgeBearings* bearings_;
   Drawing drawing_;
+
+  // A bearing as a small cross, north-south and east-west, in the colour of
+  // its layer.
+  void bearing_cross(alignment::Point p) {
+    constexpr double h = kBearingCrossHalf;
+    line(world(p.x - h, p.y), world(p.x + h, p.y), 7, kBearingLayer);
+    line(world(p.x, p.y - h), world(p.x, p.y + h), 7, kBearingLayer);
+  }
+
+  void bearing_crosses() {
+    for (const layout::GirderBearingRecord& g : bearings_->girders) {
+      bearing_cross(g.bearings.start.point);
+      bearing_cross(g.bearings.end.point);
+    }
+  }
 
   // Each entity takes its colour from its setting as it is drawn, so a
   // setting that no entity uses is never looked at.
@@ -344,9 +361,9 @@ double readable_rotation(double radians) {
 }
 
 Drawing plan_drawing(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
-                     const PlanSettings& settings) {
+                     const PlanSettings& settings, const layout::BridgeBearings* bearings) {
   try {
-    return PlanBuilder(girders, result, route, settings).build();
+    return PlanBuilder(girders, result, route, settings, bearings).build();
   } catch (const IntegerOverflow& overflow) {
     throw drawing_failure(Problem::plan_step_too_small, overflow.what());
   } catch (const CheckFailed&) {
@@ -357,8 +374,8 @@ Drawing plan_drawing(const GirderData& girders, const LayoutResult& result, cons
 }
 
 std::string plan_dxf_document(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
-                              const PlanSettings& settings) {
-  const Drawing drawing = plan_drawing(girders, result, route, settings);
+                              const PlanSettings& settings, const layout::BridgeBearings* bearings) {
+  const Drawing drawing = plan_drawing(girders, result, route, settings, bearings);
   try {
     return dxf_document(drawing);
   } catch (const std::exception& failure) {

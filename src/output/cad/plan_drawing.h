@@ -37,6 +37,7 @@
 
 #include "alignment/alignment_model.h"
 #include "common/failure.h"
+#include "layout/bridge_bearings.h"
 #include "layout/layout_model.h"
 #include "output/cad/cad.h"
 #include "stationing/girder_data.h"
@@ -113,14 +114,21 @@ double readable_rotation(double radians);
 // The whole plan as a drawing.  `girders` is the girder data as read (its
 // counts include the two edge lines), `result` the complete layout (its
 // counts are the real girder counts), `route` the route both were computed
-// on.  CheckFailed as described above.
+// on.  With `bearings` (the bearings were computed), each bearing point is
+// drawn last as a small cross on the layer kBearingLayer.  CheckFailed as
+// described above.
 Drawing plan_drawing(const stationing::GirderData& girders, const layout::LayoutResult& result,
-                     const alignment::Route& route, const PlanSettings& settings);
+                     const alignment::Route& route, const PlanSettings& settings,
+                     const layout::BridgeBearings* bearings = nullptr);
+
+// The half-length of each arm of a bearing's cross, metres.
+inline constexpr double kBearingCrossHalf = 0.25;
 
 // The plan drawn, as the text of its DXF file (dxf_document); CheckFailed as
 // described above, "操作不当或其它错误！" for a drawing no DXF file holds.
 std::string plan_dxf_document(const stationing::GirderData& girders, const layout::LayoutResult& result,
-                              const alignment::Route& route, const PlanSettings& settings);
+                              const alignment::Route& route, const PlanSettings& settings,
+                              const layout::BridgeBearings* bearings = nullptr);
 
 // The command's whole body behind one error trap: the plan drawn and written
 // to `path` as a DXF file (write_dxf).  CheckFailed as described above; the
