@@ -265,7 +265,9 @@ class Reader {
       const std::optional<double> v = xs_double(item);
       if (!v || !std::isfinite(*v)) fail(node, tag(node) + " holds \"" + item + "\", not a finite number");
       values.push_back(*v);
-      if (rounding) *rounding = std::max(*rounding, rounding_of(item));
+      // The written decimals, and never less than the double's own precision
+      // at that magnitude (a full-precision export has no rounding to speak of).
+      if (rounding) *rounding = std::max({*rounding, rounding_of(item), std::abs(*v) * 1e-15});
     }
     return values;
   }
