@@ -538,12 +538,11 @@ class Reader {
     }
   }
 
-  void check_kinks(const std::vector<Parsed>& parsed, const pugi::xml_node& geometry) {
+  void check_kinks(const std::vector<Parsed>& parsed) {
     for (std::size_t k = 1; k < parsed.size(); ++k) {
       const double bend = std::abs(bearing_difference(start_direction(parsed[k]), end_direction(parsed[k - 1])));
       const double allowance = direction_allowance(parsed[k]) + direction_allowance(parsed[k - 1]);
       if (bend > allowance + kKinkRadians) {
-        (void)geometry;
         throw_at_line(parsed[k].element.line,
                       "angle point at element " + std::to_string(parsed[k].element.index) + ": the route bends by " +
                           figure(rad_to_deg(bend)) + " degrees where it meets element " +
@@ -723,7 +722,7 @@ class Reader {
       }
     }
     check_directions(parsed);
-    check_kinks(parsed, geometry);
+    check_kinks(parsed);
     check_consistency(parsed, a, nodes);
 
     a.start = parsed.front().element.start;
