@@ -18,6 +18,7 @@
 
 #include "alignment/interchange.h"
 #include "common/failure.h"
+#include "common/number_text.h"
 #include "stationing/broken_chain.h"
 
 namespace kelvarn::alignment::landxml {
@@ -486,10 +487,10 @@ class Reader {
   }
 
   static std::vector<RoutePoint> lay_alone(const ImportedElement& e, Point start, double bearing) {
-    ElementChain chain;
+    ElementChainInput chain;
     chain.start = start;
     chain.start_bearing = bearing;
-    chain.elements.push_back({e.radius_start, e.radius_end, e.length, e.line});
+    chain.elements.push_back({e.radius_start.radius(), e.radius_end.radius(), e.length, e.index});
     return lay_element_ends(chain);
   }
 
@@ -618,19 +619,19 @@ class Reader {
       StationEquation& q = rows[i].first;
       const pugi::xml_node& node = rows[i].second;
       if (i > 0 && q.sta_internal == rows[i - 1].first.sta_internal)
-        fail(node, "two station equations at the internal station " + stationing::shortest_number(q.sta_internal));
+        fail(node, "two station equations at the internal station " + shortest_text(q.sta_internal));
       if (q.sta_internal < a.start_station || q.sta_internal > end)
-        fail(node, "the station equation at the internal station " + stationing::shortest_number(q.sta_internal) +
-                       " lies outside the route (" + stationing::shortest_number(a.start_station) + " to " +
-                       stationing::shortest_number(end) + ")");
+        fail(node, "the station equation at the internal station " + shortest_text(q.sta_internal) +
+                       " lies outside the route (" + shortest_text(a.start_station) + " to " +
+                       shortest_text(end) + ")");
       // The station value there, from the jumps of the equations before it.
       q.sta_back = q.sta_internal + jumps;
       if (const auto back = number(node, "staBack")) {
         finite(node, "staBack", *back);
         if (std::abs(*back - q.sta_back) > tolerance(kWarnMetres))
-          fail(node, "the staBack " + stationing::shortest_number(*back) +
+          fail(node, "the staBack " + shortest_text(*back) +
                          " of the station equation differs from the station " +
-                         stationing::shortest_number(q.sta_back) +
+                         shortest_text(q.sta_back) +
                          " that the internal station and the equations before it give");
         q.sta_back = *back;
       }
@@ -692,7 +693,7 @@ class Reader {
       const double omega = std::abs(g2 - g1);
       if (*row.para_length > 0 && omega == 0)
         warn(row.node, "vertical-curve-no-grade-change",
-             "the vertical curve at " + stationing::shortest_number(row.pvi.station) +
+             "the vertical curve at " + shortest_text(row.pvi.station) +
                  " joins equal grades and is left out");
       row.pvi.radius = omega > 0 ? *row.para_length / omega : 0;
     }
@@ -741,16 +742,16 @@ class Reader {
     for (const ImportedElement& e : a.elements) {
       if (e.sta_start && std::abs(*e.sta_start - station) > tolerance(kWarnMetres))
         warn(e.line, "station-disagrees",
-             "element " + std::to_string(e.index) + " has staStart " + stationing::shortest_number(*e.sta_start) +
-                 ", the lengths before it give " + stationing::shortest_number(station));
+             "element " + std::to_string(e.index) + " has staStart " + shortest_text(*e.sta_start) +
+                 ", the lengths before it give " + shortest_text(station));
       station += e.length;
     }
     if (const auto length = number(node, "length")) {
       a.consistency.length_difference = std::abs(*length - (station - a.start_station));
       if (a.consistency.length_difference > tolerance(kWarnMetres))
         warn(node, "length-disagrees",
-             "the alignment's length " + stationing::shortest_number(*length) + " differs from its elements' " +
-                 stationing::shortest_number(station - a.start_station));
+             "the alignment's length " + shortest_text(*length) + " differs from its elements' " +
+                 shortest_text(station - a.start_station));
     }
     read_equations(node, a);
     read_profile(node, a);
@@ -774,32 +775,6 @@ std::string read_whole_file(const std::string& path) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw InputError(path, "the file cannot be read");
   return text;
-}
-
-// The interchange engine reads exactly 9999 as an infinite radius.  A real
-// 9999 arc of a LandXML file is laid with the next double away from zero
-// instead, which moves its points by less than 1e-11 m.
-double engine_radius(const ImportedRadius& r) {
-  if (r.is_infinite()) return kInfinite;
-  if (std::abs(r.value()) == kInfinite) return std::nextafter(r.value(), 2 * r.value());
-  return r.value();
-}
-
-bool is_s_spiral(const ChainElement& e) {
-  return !e.start.is_infinite() && !e.end.is_infinite() && e.start.value() * e.end.value() < 0;
-}
-
-InterchangeTable laid_table(const ElementChain& chain) {
-  InterchangeTable table;
-  table.ht_start_station = chain.start_station;
-  table.ht_start_x = chain.start.x;
-  table.ht_start_y = chain.start.y;
-  for (const ChainElement& e : chain.elements)
-    table.input.push_back({engine_radius(e.start), engine_radius(e.end), e.length});
-  ht_split_elements(table);
-  table.ht_start_bearing = rad_to_deg(chain.start_bearing);
-  ht_build_alignment(table);
-  return table;
 }
 
 }  // namespace
@@ -845,30 +820,28 @@ std::vector<std::string> landxml_alignment_names(std::string_view text, const st
   return names;
 }
 
-ElementChain to_element_chain(const ImportedAlignment& alignment) {
-  ElementChain chain;
-  chain.start_station = alignment.start_station;
-  chain.start = alignment.start;
-  chain.start_bearing = alignment.start_bearing;
+ElementChainInput to_element_chain(const ImportedAlignment& alignment) {
+  ElementChainInput chain{alignment.start_station, alignment.start, alignment.start_bearing, {}};
   for (const ImportedElement& e : alignment.elements)
-    chain.elements.push_back({e.radius_start, e.radius_end, e.length, e.line});
+    chain.elements.push_back({e.radius_start.radius(), e.radius_end.radius(), e.length, e.index});
   return chain;
 }
 
-std::vector<RoutePoint> lay_element_ends(const ElementChain& chain) {
-  const InterchangeTable table = laid_table(chain);
+std::vector<RoutePoint> lay_element_ends(const ElementChainInput& chain) {
+  const InterchangeRoute route = build_element_route(chain);
+  // The end of an element is the start of the next row of another source
+  // row (an S-spiral is built as two rows of one source row), or the end row.
   std::vector<RoutePoint> ends;
-  int row = 1;
-  for (const ChainElement& e : chain.elements) {
-    row += is_s_spiral(e) ? 2 : 1;
-    const ElementRow& end = table.el(row);
-    ends.push_back({end.el_x, end.el_y, end.el_bearing});
+  const std::vector<ElementRow>& rows = route.rows();
+  for (std::size_t j = 0; j + 1 < rows.size(); ++j) {
+    const bool last_part = rows[j].part == 0 || rows[j].part == 2;
+    if (last_part) ends.push_back({rows[j + 1].el_x, rows[j + 1].el_y, rows[j + 1].el_bearing});
   }
   return ends;
 }
 
-std::unique_ptr<Route> lay_element_route(const ElementChain& chain) {
-  return std::make_unique<InterchangeRoute>(laid_table(chain));
+std::unique_ptr<InterchangeRoute> lay_element_route(const ElementChainInput& chain) {
+  return std::make_unique<InterchangeRoute>(build_element_route(chain));
 }
 
 }  // namespace kelvarn::alignment::landxml

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "alignment/alignment_model.h"
+#include "alignment/interchange.h"
 
 namespace kelvarn::alignment::landxml {
 
@@ -49,6 +50,8 @@ class ImportedRadius {
   bool is_infinite() const { return infinite_; }
   double value() const { return value_; }  // 0 when infinite
   bool operator==(const ImportedRadius&) const = default;
+  // The core model's radius: a LandXML 9999 is a real 9999 arc.
+  Radius radius() const { return infinite_ ? Radius::infinite() : Radius::metres(value_); }
 
  private:
   ImportedRadius(bool infinite, double value) : infinite_(infinite), value_(value) {}
@@ -135,31 +138,18 @@ ImportedAlignment parse_landxml(std::string_view text, const std::string& file,
 // choice of the window).
 std::vector<std::string> landxml_alignment_names(std::string_view text, const std::string& file);
 
-// The element chain the route is laid from.  Mirrors the core model's
-// ElementSpec / ElementChainInput one to one (radii in the file's unit,
-// bearing in radians, source_row the file's line of the element).
-struct ChainElement {
-  ImportedRadius start = ImportedRadius::infinite();
-  ImportedRadius end = ImportedRadius::infinite();
-  double length = 0;
-  int source_row = 0;
-};
-
-struct ElementChain {
-  double start_station = 0;
-  Point start;
-  double start_bearing = 0;
-  std::vector<ChainElement> elements;
-};
-
-ElementChain to_element_chain(const ImportedAlignment& alignment);
+// The element chain the route is laid from: the core model's
+// ElementChainInput (radii in the file's unit, bearing in radians,
+// source_row the 1-based position of the element among the file's kept
+// CoordGeom elements, as the row of an element file would be).
+ElementChainInput to_element_chain(const ImportedAlignment& alignment);
 
 // The end point and bearing of every element of a chain, laid one after the
-// other from the chain's start (ends[k] is the end of element k + 1).  The
-// one place where the route engine lays LandXML elements.
-std::vector<RoutePoint> lay_element_ends(const ElementChain& chain);
+// other from the chain's start by build_element_route (ends[k] is the end of
+// element k + 1).
+std::vector<RoutePoint> lay_element_ends(const ElementChainInput& chain);
 
 // The laid chain as a route, for station queries along it.
-std::unique_ptr<Route> lay_element_route(const ElementChain& chain);
+std::unique_ptr<InterchangeRoute> lay_element_route(const ElementChainInput& chain);
 
 }  // namespace kelvarn::alignment::landxml

@@ -8,8 +8,8 @@
 namespace kelvarn::alignment::landxml {
 namespace {
 
-ImportedRadius from_engine(double r) {
-  return r == kInfinite ? ImportedRadius::infinite() : ImportedRadius::of(r);
+ImportedRadius from_engine(Radius r) {
+  return r.is_infinite() ? ImportedRadius::infinite() : ImportedRadius::of(r.value());
 }
 
 // Where the tangent at the start (forward) meets the tangent at the end
@@ -54,11 +54,11 @@ OutputElement element(const RoutePoint& a, const RoutePoint& b, double sta_start
 
 }  // namespace
 
-OutputAlignment describe_interchange(const InterchangeTable& built, const std::string& name, LinearUnit unit) {
+OutputAlignment describe_interchange(const InterchangeRoute& built, const std::string& name, LinearUnit unit) {
   OutputAlignment out;
   out.name = name;
   out.unit = unit;
-  out.start_station = built.ht_start_station;
+  out.start_station = built.start_station();
   for (int j = 1; j <= built.el_count(); ++j) {
     const ElementRow& r = built.el(j);
     const ElementRow& next = built.el(j + 1);
@@ -69,11 +69,11 @@ OutputAlignment describe_interchange(const InterchangeTable& built, const std::s
   return out;
 }
 
-OutputAlignment describe_mainline(const MainlineTable& built, const std::string& name, LinearUnit unit) {
+OutputAlignment describe_mainline(const MainlineRoute& built, const std::string& name, LinearUnit unit) {
   OutputAlignment out;
   out.name = name;
   out.unit = unit;
-  const MainlineRoute route(built);
+  const MainlineRoute& route = built;
   out.start_station = route.start_station();
   double station = out.start_station;
   // One piece from the running station to `to`, radii r1 to r2 (signed).
@@ -87,31 +87,31 @@ OutputAlignment describe_mainline(const MainlineTable& built, const std::string&
   for (int i = 2; i < built.pi_count(); ++i) {
     const PiRow& p = built.pi(i);
     const double sign = p.turn_right ? 1 : -1;
-    const ImportedRadius arc = ImportedRadius::of(sign * std::abs(p.pi_radius));
-    const auto end_radius = [&](double rs) {
-      return rs == 0 ? straight : ImportedRadius::of(sign * std::abs(rs));
+    const ImportedRadius arc = ImportedRadius::of(sign * std::abs(p.as_read.pi_radius));
+    const auto end_radius = [&](Radius rs) {
+      return rs.is_infinite() ? straight : ImportedRadius::of(sign * std::abs(rs.value()));
     };
     piece(p.curve_start_station, straight, straight);
-    piece(p.arc_start_station, end_radius(p.pi_radius_in), arc);
+    piece(p.arc_start_station, end_radius(p.as_read.pi_radius_in), arc);
     piece(p.arc_end_station, arc, arc);
-    piece(p.curve_end_station, arc, end_radius(p.pi_radius_out));
+    piece(p.curve_end_station, arc, end_radius(p.as_read.pi_radius_out));
   }
   piece(route.end_station(), straight, straight);
   return out;
 }
 
 OutputAlignment describe_imported(const ImportedAlignment& alignment) {
-  const ElementChain chain = to_element_chain(alignment);
-  const std::unique_ptr<Route> route = lay_element_route(chain);
+  const ElementChainInput chain = to_element_chain(alignment);
+  const std::unique_ptr<InterchangeRoute> route = lay_element_route(chain);
   OutputAlignment out;
   out.name = alignment.name;
   out.unit = alignment.unit;
   out.start_station = alignment.start_station;
   double station = alignment.start_station;
-  for (const ChainElement& e : chain.elements) {
+  for (const ImportedElement& e : alignment.elements) {
     const double to = station + e.length;
     const RoutePoint a = route->at(station), b = route->at(to);
-    out.elements.push_back(element(a, b, station, e.length, e.start, e.end));
+    out.elements.push_back(element(a, b, station, e.length, e.radius_start, e.radius_end));
     station = to;
   }
   out.equations = alignment.equations;

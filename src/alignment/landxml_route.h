@@ -20,10 +20,10 @@
 
 namespace kelvarn::alignment::landxml {
 
-OutputAlignment describe_interchange(const InterchangeTable& built, const std::string& name,
+OutputAlignment describe_interchange(const InterchangeRoute& built, const std::string& name,
                                      LinearUnit unit = LinearUnit::meter);
 
-OutputAlignment describe_mainline(const MainlineTable& built, const std::string& name,
+OutputAlignment describe_mainline(const MainlineRoute& built, const std::string& name,
                                   LinearUnit unit = LinearUnit::meter);
 
 // The imported alignment laid by the element engine, with its name, station

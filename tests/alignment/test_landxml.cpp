@@ -16,6 +16,7 @@
 #include "alignment/landxml_writer.h"
 #include "alignment/mainline.h"
 #include "common/failure.h"
+#include "common/number_text.h"
 #include "common/text_input.h"
 #include "stationing/broken_chain.h"
 #include "support/program_run.h"
@@ -326,8 +327,8 @@ TEST(LandxmlReading, WarningsAndTheRealArcOf9999) {
   // by L^2 / 2R = 0.50005 m.
   const double r = 9999, turn = 100 / r;
   const std::string arc = "<Curve rot=\"cw\" radius=\"9999\" length=\"100\"><Start>0 0</Start><Center>0 9999</Center>"
-                          "<End>" + stationing::shortest_number(r * std::sin(turn)) + " " +
-                          stationing::shortest_number(r * (1 - std::cos(turn))) + "</End></Curve>\n";
+                          "<End>" + shortest_text(r * std::sin(turn)) + " " +
+                          shortest_text(r * (1 - std::cos(turn))) + "</End></Curve>\n";
   const ImportedAlignment b = parse_landxml(document(arc), "arc.xml");
   const RoutePoint end = lay_element_ends(to_element_chain(b)).back();
   EXPECT_NEAR(end.y, r * (1 - std::cos(turn)), 1e-9);
@@ -391,22 +392,20 @@ TEST_F(LandxmlRoundTrip, ImportedSampleWithEquationAndProfile) {
 }
 
 TEST_F(LandxmlRoundTrip, InterchangeExampleWithItsSSpiral) {
-  InterchangeTable table = ht_read_alignment(read_text_file(std::string(KELVARN_SOURCE_DIR) + "/examples/interchange.txt"));
-  ht_prepare(table);
-  const OutputAlignment out = describe_interchange(table, "interchange");
+  const InterchangeRoute route = build_element_route(
+      ht_read_alignment(read_text_file(std::string(KELVARN_SOURCE_DIR) + "/examples/interchange.txt")));
+  const OutputAlignment out = describe_interchange(route, "interchange");
   const ImportedAlignment b = written_and_read(out, "interchange.xml");
   EXPECT_TRUE(b.warnings.empty()) << b.warnings.front().text;
-  expect_same_route(InterchangeRoute(table), *lay_element_route(to_element_chain(b)), "interchange");
+  expect_same_route(route, *lay_element_route(to_element_chain(b)), "interchange");
 }
 
 TEST_F(LandxmlRoundTrip, MainlineExampleWithItsChains) {
   const std::string root = std::string(KELVARN_SOURCE_DIR) + "/examples/";
-  MainlineTable table = zx_read_alignment(read_text_file(root + "mainline.jdx"));
-  zx_build_alignment(table);
-  const MainlineRoute route(table);
+  const MainlineRoute route = build_mainline_route(zx_read_alignment(read_text_file(root + "mainline.jdx")));
   const stationing::ChainTable chains =
       stationing::read_broken_chains(read_text_file(root + "mainline.dl"), route.end_station());
-  OutputAlignment out = describe_mainline(table, "Bridge route");
+  OutputAlignment out = describe_mainline(route, "Bridge route");
   out.equations = equations_from_chains(chains);
   out.profile = {{1000, 50, 0, 0}, {1300, 56, 4000, 0}, {1600, 53, 0, 0}};
   const ImportedAlignment b = written_and_read(out, "mainline.xml");
