@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "alignment/interchange.h"
 #include "common/failure.h"
 #include "common/number_text.h"
+#include "common/text_input.h"
 #include "stationing/broken_chain.h"
 
 namespace kelvarn::alignment::landxml {
@@ -769,14 +771,6 @@ class Reader {
   std::vector<Warning> warnings_;
 };
 
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path, "the file cannot be opened");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw InputError(path, "the file cannot be read");
-  return text;
-}
-
 }  // namespace
 
 double metres_per_unit(LinearUnit unit) {
@@ -803,8 +797,27 @@ double ImportedAlignment::end_station() const {
   return station;
 }
 
+std::string read_landxml_text(const std::string& path) {
+  // A pipe or a device is no LandXML file (a pipe would wait for a writer),
+  // and a file beyond the input limit is refused before it is read whole.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) throw InputError(path, "the file does not exist");
+  if (!std::filesystem::is_regular_file(status)) throw InputError(path, "not a regular file");
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > kMaxInputFileBytes)
+    throw InputError(path, "the file holds " + std::to_string(size) + " bytes, more than the " +
+                               std::to_string(kMaxInputFileBytes) + " an input file may hold");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputError(path, "the file cannot be opened");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw InputError(path, "the file cannot be read");
+  if (text.size() > kMaxInputFileBytes) throw InputError(path, "the file is larger than an input file may be");
+  return text;
+}
+
 ImportedAlignment read_landxml(const std::string& path, const std::string& alignment_name) {
-  return parse_landxml(read_whole_file(path), path, alignment_name);
+  return parse_landxml(read_landxml_text(path), path, alignment_name);
 }
 
 ImportedAlignment parse_landxml(std::string_view text, const std::string& file,

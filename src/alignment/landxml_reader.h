@@ -130,6 +130,10 @@ struct ImportedAlignment {
 // when the name is empty.  An InputError when the file cannot be read.
 ImportedAlignment read_landxml(const std::string& path, const std::string& alignment_name = {});
 
+// The bytes of a LandXML file: a regular file of at most the input limit,
+// read whole.  An InputError naming the file otherwise.
+std::string read_landxml_text(const std::string& path);
+
 // The same from the file's text; `file` names it in messages.
 ImportedAlignment parse_landxml(std::string_view text, const std::string& file,
                                 const std::string& alignment_name = {});

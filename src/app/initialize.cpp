@@ -18,6 +18,7 @@ DialogText dialog_text(Dialog which) {
     case Dialog::alignment: return {"读取平面资料", "文本文件(*.txt;*.jdx)|*.txt;*.jdx|所有文件（*.*)|*.*"};
     case Dialog::chains: return {"读取断链资料", "文本文件(*.txt;*.dl)|*.txt;*.dl|所有文件（*.*)|*.*"};
     case Dialog::girders: return {"读取梁长资料", "文本文件(*.txt)|*.txt|所有文件（*.*)|*.*"};
+    case Dialog::landxml: return {"读取LandXML资料", "LandXML文件(*.xml)|*.xml|所有文件（*.*)|*.*"};
   }
   return {"", ""};
 }
@@ -76,6 +77,38 @@ std::unique_ptr<const stationing::StationedRoute> read_route(InitializeUi& ui, E
   return std::make_unique<const stationing::StationedRoute>(std::move(route), std::move(chains));
 }
 
+// The LandXML form: the file, the alignment (asked for only when the file
+// holds several and the settings name none), laid by the element engine with
+// the file's station equations as its chains; no chain file is asked for.
+SourcedRoute read_landxml_route(InitializeUi& ui, const InitializeSettings& settings) {
+  const std::string path = ask(ui, Dialog::landxml);
+  // A file the system refuses to open for us counts as a cancelled prompt;
+  // a pipe or a device is not opened at all (the reader refuses it).
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path, ignored)) {
+    errno = 0;
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr && (errno == EACCES || errno == EPERM))
+      throw Cancelled(path + ": " + std::generic_category().message(errno));
+    if (probe != nullptr) std::fclose(probe);
+  }
+  const std::string text = alignment::landxml::read_landxml_text(path);
+  std::string name = settings.alignment_name;
+  if (name.empty()) {
+    const std::vector<std::string> names = alignment::landxml::landxml_alignment_names(text, path);
+    if (names.size() > 1) {
+      std::optional<std::string> chosen;
+      {
+        const FloatingPointFlagsKept kept;
+        chosen = ui.choose_alignment(names);
+      }
+      if (!chosen) throw Cancelled("the choice of the LandXML alignment was cancelled");
+      name = std::move(*chosen);
+    }
+  }
+  return imported_route(alignment::landxml::parse_landxml(text, path, name));
+}
+
 // The progress events go to the user interface as they come, except the
 // completion, which is held back until the whole run has passed its last
 // check: a completion event then always means a result the outputs can use.
@@ -95,7 +128,17 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
   state->engine = settings.engine;
   state->settings = settings;
   state->step_len = setting_number(settings.step_text);  // before any prompt
-  state->stationed = read_route(ui, settings.engine);
+  if (settings.engine == Engine::landxml) {
+    SourcedRoute imported = read_landxml_route(ui, settings);
+    state->stationed = std::move(imported.stationed);
+    state->unit = imported.unit;
+    state->alignment_name = imported.name;
+    state->profile = std::move(imported.profile);
+    state->landxml_consistency = imported.imported->consistency;
+    state->warnings = std::move(imported.warnings);
+  } else {
+    state->stationed = read_route(ui, settings.engine);
+  }
   state->girder_file = ask(ui, Dialog::girders);
   state->girders = stationing::read_girder_data(read_chosen(state->girder_file), state->chains(),
                                                 settings.segment_text);

@@ -358,7 +358,27 @@ void cantilevers(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
 
 }  // namespace
 
-std::string result_json(const GirderData& data, const LayoutResult& result) {
+namespace {
+
+// Flat members like the rest of the result: the unit, the form, the name,
+// the chains in force, and the LandXML check where there was one.
+void route_facts(JsonWriter& json, const RouteFacts& route) {
+  json.key("linear_unit").text(route.linear_unit);
+  json.key("alignment_form").text(route.form);
+  json.key("alignment_name").text(route.alignment_name);
+  json.key("station_equations").number(route.station_equations);
+  if (route.landxml_check) {
+    const RouteFacts::LandxmlCheck& c = *route.landxml_check;
+    number(json, "landxml_largest_deviation", c.largest_deviation);
+    json.key("landxml_deviation_element").number(c.deviation_element);
+    number(json, "landxml_largest_gap", c.largest_gap);
+    json.key("landxml_gap_element").number(c.gap_element);
+    number(json, "landxml_chained_drift", c.chained_drift);
+    number(json, "landxml_length_difference", c.length_difference);
+  }
+}
+
+std::string result_text(const GirderData& data, const LayoutResult& result, const RouteFacts* route) {
   const std::size_t spans = data.spans.size();
   JsonWriter json;
   json.begin_object();
@@ -370,10 +390,20 @@ std::string result_json(const GirderData& data, const LayoutResult& result) {
   pier_lines(json, result);
   station_ranges(json, result);
   cantilevers(json, result, spans);
+  if (route != nullptr) route_facts(json, *route);
   json.end_object();
   return json.str();
 }
 
+}  // namespace
+
+std::string result_json(const GirderData& data, const LayoutResult& result, const RouteFacts& route) {
+  return result_text(data, result, &route);
+}
+
+std::string result_json(const GirderData& data, const LayoutResult& result) {
+  return result_text(data, result, nullptr);
+}
 // ---- writing ----------------------------------------------------------------
 
 }  // namespace kelvarn::app

@@ -15,6 +15,7 @@
 // requires it.  Plain C++, no dependency beyond the standard library.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,5 +60,29 @@ std::string json_string(std::string_view text);
 // The whole result: the girder data as read (its counts lowered to the real
 // girders by the result's) and the complete layout.
 std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result);
+
+// What the result says about its route: the linear unit of the run (every
+// length, station and coordinate is in it), the alignment form and name,
+// and for a LandXML alignment the largest figures of its consistency check.
+struct RouteFacts {
+  std::string linear_unit = "meter";  // meter, foot, USSurveyFoot
+  std::string form = "mainline";      // mainline, interchange, landxml
+  std::string alignment_name;
+  int station_equations = 0;          // broken chains in force
+  struct LandxmlCheck {
+    double largest_deviation = 0;
+    int deviation_element = 0;
+    double largest_gap = 0;
+    int gap_element = 0;
+    double chained_drift = 0;
+    double length_difference = 0;
+  };
+  std::optional<LandxmlCheck> landxml_check;
+};
+
+// The result with its route's facts after the layout (linear_unit,
+// alignment_form, alignment_name, station_equations, landxml_*).
+std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result,
+                        const RouteFacts& route);
 
 }  // namespace kelvarn::app

@@ -21,6 +21,7 @@
 #include "app/messages.h"
 #include "app/output_commands.h"
 #include "app/result_json.h"
+#include "app/route_source.h"
 #include "common/number_text.h"
 #include "common/output_transaction.h"
 #include "common/text_input.h"
@@ -122,6 +123,7 @@ class CommandLineUi : public InitializeUi {
       case Dialog::alignment: return run_.alignment;
       case Dialog::chains: return run_.chains;  // empty: no broken chains
       case Dialog::girders: return run_.girders;
+      case Dialog::landxml: return run_.alignment;
     }
     return std::nullopt;
   }
@@ -185,6 +187,43 @@ int report_output_failure(const Message& message, const std::vector<std::filesys
   return kExitFailed;
 }
 
+// The route's facts of the JSON result.
+RouteFacts route_facts(const ProgramState& state) {
+  RouteFacts facts;
+  facts.linear_unit = alignment::landxml::unit_name(state.unit);
+  facts.form = state.engine == Engine::mainline ? "mainline" : state.engine == Engine::interchange ? "interchange" : "landxml";
+  facts.alignment_name = state.alignment_name;
+  facts.station_equations = state.chains().chain_count;
+  if (state.landxml_consistency) {
+    const alignment::landxml::Consistency& c = *state.landxml_consistency;
+    facts.landxml_check = {c.largest_deviation, c.deviation_element, c.largest_gap,
+                           c.gap_element, c.chained_drift, c.length_difference};
+  }
+  return facts;
+}
+
+// The route's lines of the summary: the unit of a run not in metres, and
+// for a LandXML alignment its name and the largest figures of its check.
+std::string route_summary(const ProgramState& state) {
+  std::string out;
+  if (state.unit != LinearUnit::meter)
+    out += std::string("linear unit: ") + alignment::landxml::unit_name(state.unit) + " (every length, station and "
+           "coordinate of the run)\n";
+  if (state.engine == Engine::landxml) {
+    out += "alignment: " + (state.alignment_name.empty() ? std::string("(no name)") : state.alignment_name) +
+           " (LandXML, " + std::to_string(state.chains().chain_count) + " station equations, " +
+           (state.profile ? "with" : "no") + " vertical profile)\n";
+    if (state.landxml_consistency) {
+      const alignment::landxml::Consistency& c = *state.landxml_consistency;
+      const char* unit = unit_symbol(state.unit);
+      out += "LandXML check: largest element deviation " + shortest_text(c.largest_deviation) + " " + unit +
+             ", largest gap " + shortest_text(c.largest_gap) + " " + unit + ", drift of the chained route " +
+             shortest_text(c.chained_drift) + " " + unit + "\n";
+    }
+  }
+  return out;
+}
+
 // One girder of the bridge, for the summary.
 struct GirderPick {
   double length = 0;
@@ -214,7 +253,7 @@ void deck_extremes(Extremes& extremes, const ProgramState& state, Deck deck) {
 
 std::string girder_text(const ProgramState& state, const std::optional<GirderPick>& pick) {
   if (!pick) return "none";
-  return shortest_text(pick->length) + " m (span " + state.girders.spans[pick->span].name + ", " + pick->deck +
+  return shortest_text(pick->length) + " " + unit_symbol(state.unit) + " (span " + state.girders.spans[pick->span].name + ", " + pick->deck +
          " deck, girder " + std::to_string(pick->girder + 1) + ")";
 }
 
@@ -226,6 +265,7 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
                     layout_mode_code(result.layout_mode) + ", skew " + shortest_text(state.girders.skew_angle) + ")\n";
   out += "girders per deck: left " + std::to_string(result.girders_of(Deck::left)) + ", right " +
          std::to_string(result.girders_of(Deck::right)) + "\n";
+  out += route_summary(state);
   out += "shortest girder: " + girder_text(state, extremes.shortest) + "\n";
   out += "longest girder: " + girder_text(state, extremes.longest) + "\n";
   std::string written = run.json.empty() ? std::string() : output_name(run.json);
@@ -260,9 +300,7 @@ void set_colours(cad::PlanSettings& plan, const std::vector<double>& c) {
 }
 
 struct RunOptions {
-  QCommandLineOption mainline{"mainline", "main-line file", "FILE"};
-  QCommandLineOption chains{"chains", "broken-chain file", "FILE"};
-  QCommandLineOption interchange{"interchange", "interchange file", "FILE"};
+  RouteOptions route;
   QCommandLineOption girders{"girders", "girder data file", "FILE"};
   QCommandLineOption step{"step", "sampling step", "M"};
   QCommandLineOption segment{"segment", "default cantilever segment length", "M"};
@@ -278,28 +316,25 @@ struct RunOptions {
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
-    return {mainline, chains, interchange, girders, step, segment, json, out,
-            no_labels, no_cantilever_lines, text_height, colors, svg, png, png_width, help};
+    return route.all() + QList<QCommandLineOption>{girders, step, segment, json, out, no_labels,
+                                                   no_cantilever_lines, text_height, colors, svg, png, png_width, help};
   }
 };
 
 // The run, or the usage error to report.
 std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, const RunOptions& options) {
-  const bool mainline = parser.isSet(options.mainline);
-  if (mainline == parser.isSet(options.interchange)) {
-    return QString("give one of --mainline FILE and --interchange FILE");
-  }
-  if (!mainline && parser.isSet(options.chains)) {
-    return QString("--chains belongs to a main line; an interchange ramp has no broken chains");
-  }
+  const auto source = route_source_from(parser, options.route);
+  if (const auto* error = std::get_if<QString>(&source)) return *error;
   if (!parser.isSet(options.girders)) return QString("no girder data file given (--girders FILE)");
   if (!parser.positionalArguments().isEmpty()) {
     return "unexpected argument \"" + parser.positionalArguments().first() + "\"";
   }
   BridgeRun run;
-  run.engine = mainline ? Engine::mainline : Engine::interchange;
-  run.alignment = parser.value(mainline ? options.mainline : options.interchange).toStdString();
-  run.chains = parser.value(options.chains).toStdString();
+  const RouteSource& route = std::get<RouteSource>(source);
+  run.engine = route.engine;
+  run.alignment = route.alignment;
+  run.chains = route.chains;
+  run.alignment_name = route.alignment_name;
   run.girders = parser.value(options.girders).toStdString();
   if (parser.isSet(options.step)) run.step_text = parser.value(options.step).toStdString();
   if (parser.isSet(options.segment)) run.segment_text = parser.value(options.segment).toStdString();
@@ -335,16 +370,19 @@ int run_bridge(const BridgeRun& run) {
   std::unique_ptr<ProgramState> state;
   {
     CommandLineUi ui(run, ::isatty(STDERR_FILENO) == 1);
-    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text});
+    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text, run.alignment_name});
   }
   if (!state) return kExitFailed;
+  // What the run read and assumed, on stderr whatever the outputs.
+  for (const Warning& warning : state->warnings)
+    std::cerr << "warning: " << warning_text(warning, Language::en) << '\n';
   cad::PlanSettings plan = run.plan;
   plan.step_len = state->step_len;
   // One transaction for every output of the run: all written, or none.
   OutputTransaction outputs(OutputTransaction::Folders::create);
   bool to_standard_output = false;
   try {
-    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout));
+    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, route_facts(*state)));
     if (!run.out_dir.empty())
       for (const OutputKind kind : kOutputs)
         add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind));
