@@ -1,19 +1,34 @@
 // kelvarn station: the route question asked from the command line.
 #include <QCommandLineParser>
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/commands.h"
+#include "alignment/landxml_route.h"
+#include "alignment/landxml_writer.h"
+#include "app/messages.h"
+#include "app/output_commands.h"
 #include "app/route_report.h"
+#include "app/route_source.h"
+#include "common/angles.h"
+#include "common/failure.h"
+#include "common/output_transaction.h"
+#include "common/text_input.h"
+#include "stationing/elevation_data.h"
 
 namespace kelvarn::app {
 
 const char* station_usage() {
-  return R"(Usage: kelvarn station (--mainline FILE | --interchange FILE) STATION...
-       kelvarn station (--mainline FILE | --interchange FILE) --table
+  return R"(Usage: kelvarn station ROUTE STATION...
+       kelvarn station ROUTE --table
+       kelvarn station ROUTE --landxml-out FILE [--elevations FILE] [STATION...]
+  ROUTE: --mainline FILE [--chains FILE] | --interchange FILE
+         | --landxml FILE [--alignment NAME]
 )";
 }
 
@@ -26,14 +41,27 @@ tangents.
 
 Options:
   --mainline FILE     a main-line file: points of intersection with their curves
+  --chains FILE       the main line's broken-chain file (for --landxml-out)
   --interchange FILE  an interchange file: start point, start bearing (D.MMSS)
                       and a chain of straights, arcs and spirals
+  --landxml FILE      a LandXML 1.2 file: the alignment of its CoordGeom
+                      (lines, arcs, clothoids), its station equations and
+                      its linear unit
+  --alignment NAME    the alignment of the LandXML file to take; needed when
+                      the file holds several
   --table             print the built element table instead (tab-separated,
                       with a header row of the field names)
+  --landxml-out FILE  write the built route as LandXML 1.2: its elements,
+                      the station equations of its broken chains and, with
+                      --elevations, its vertical profile; - for the
+                      standard output (stations are then not allowed)
+  --elevations FILE   an elevation data file whose vertical profile
+                      ([纵断面]) goes into the written LandXML
   -h, --help          this help
 
-X points north and Y east, in metres; bearings are printed in degrees,
-clockwise from north; stations are continuous chainage in metres.  Every
+X points north and Y east, in metres (in the LandXML file's linear unit for
+--landxml); bearings are printed in degrees, clockwise from north; stations
+are continuous chainage (LandXML's internal stations).  Every
 number is printed in the shortest form that reads back to the same value.
 A negative station may be written as it is (-10) or after "--".
 
@@ -41,44 +69,57 @@ Examples:
   kelvarn station --mainline examples/mainline.jdx 1000 1250.5
   kelvarn station --interchange examples/interchange.txt -10 600
   kelvarn station --mainline examples/mainline.jdx --table
+  kelvarn station --landxml road.xml --alignment "Ramp B" 0 150
+  kelvarn station --mainline examples/mainline.jdx --chains examples/mainline.dl \
+                  --landxml-out mainline.xml
 
 Exit status: 0 done; 1 the file cannot be read or its route cannot be
-built (the message and its detail on stderr); 2 a usage error.
+built, or the LandXML output could not be written (the message and its
+detail on stderr); 2 a usage error.
 )";
 }
 
 namespace {
 
 struct StationOptions {
-  QCommandLineOption mainline{"mainline", "main-line file", "FILE"};
-  QCommandLineOption interchange{"interchange", "interchange file", "FILE"};
+  RouteOptions route;
   QCommandLineOption table{"table", "print the element table"};
+  QCommandLineOption landxml_out{"landxml-out", "write the route as LandXML", "FILE"};
+  QCommandLineOption elevations{"elevations", "elevation data file", "FILE"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
-
-  QList<QCommandLineOption> all() const { return {mainline, interchange, table, help}; }
+  QList<QCommandLineOption> all() const {
+    return route.all() + QList<QCommandLineOption>{table, landxml_out, elevations, help};
+  }
 };
 
 struct StationRequest {
-  Engine engine = Engine::mainline;
-  std::string path;
+  RouteSource source;
   bool table = false;
   std::vector<double> stations;
+  std::string landxml_out;  // empty: none
+  std::string elevations;   // empty: none
 };
 
 // The request, or the usage error to report.
 std::variant<StationRequest, QString> read_request(const QCommandLineParser& parser,
                                                    const StationOptions& options) {
-  const bool mainline = parser.isSet(options.mainline);
-  if (mainline == parser.isSet(options.interchange)) {
-    return QString("give one of --mainline FILE and --interchange FILE");
-  }
+  const auto source = route_source_from(parser, options.route);
+  if (const auto* error = std::get_if<QString>(&source)) return *error;
   StationRequest request;
-  request.engine = mainline ? Engine::mainline : Engine::interchange;
-  request.path = parser.value(mainline ? options.mainline : options.interchange).toStdString();
+  request.source = std::get<RouteSource>(source);
   request.table = parser.isSet(options.table);
+  request.landxml_out = parser.value(options.landxml_out).toStdString();
+  if (parser.isSet(options.landxml_out) && request.landxml_out.empty())
+    return QString("--landxml-out needs a file name");
+  request.elevations = parser.value(options.elevations).toStdString();
+  if (parser.isSet(options.elevations) && request.landxml_out.empty())
+    return QString("--elevations gives the profile of --landxml-out FILE");
+  if (parser.isSet(options.elevations) && request.elevations.empty()) return QString("--elevations needs a file name");
   const QStringList texts = parser.positionalArguments();
   if (request.table && !texts.isEmpty()) return QString("--table takes no stations");
-  if (!request.table && texts.isEmpty()) return QString("no station given");
+  if (!request.table && texts.isEmpty() && request.landxml_out.empty()) return QString("no station given");
+  if (request.landxml_out == kStandardOutput && (request.table || !texts.isEmpty()))
+    return QString("--landxml-out - writes the standard output: give no stations and no --table");
   for (const QString& text : texts) {
     const std::optional<double> station = argument_number(text);
     if (!station) return "not a station: \"" + text + "\"";
@@ -87,12 +128,62 @@ std::variant<StationRequest, QString> read_request(const QCommandLineParser& par
   return request;
 }
 
-std::string answer_text(const StationRequest& request) {
-  const BuiltRoute route = BuiltRoute::read(request.engine, request.path);
-  if (request.table) return route.table_text();
+// The name of a written alignment: a LandXML alignment keeps its own, a
+// main line takes its file's name line, an element file its file name
+// without extension.
+std::string written_name(const RouteSource& source, const SourcedRoute& route) {
+  if (source.engine == Engine::landxml) return route.name;
+  if (source.engine == Engine::mainline) {
+    const TextFile file = read_text_file(source.alignment);
+    if (!file.lines.empty()) {
+      const std::string line = normalize_line(file.lines.front());
+      const std::size_t first = line.find_first_not_of(" \t");
+      if (first != std::string::npos) return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    }
+  }
+  return std::filesystem::path(source.alignment).stem().string();
+}
+
+// The built route as LandXML text, with the profile of the elevation file
+// when one is given.
+std::string landxml_of(const StationRequest& request, const SourcedRoute& route) {
+  namespace lx = alignment::landxml;
+  const alignment::Route& built = route.stationed->route();
+  lx::OutputAlignment out;
+  if (route.imported) {
+    out = lx::describe_imported(*route.imported);
+  } else if (const auto* main = dynamic_cast<const alignment::MainlineRoute*>(&built)) {
+    out = lx::describe_mainline(*main, written_name(request.source, route), route.unit);
+  } else {
+    out = lx::describe_interchange(static_cast<const alignment::InterchangeRoute&>(built),
+                                   written_name(request.source, route), route.unit);
+  }
+  out.name = written_name(request.source, route);
+  if (!route.imported) out.equations = lx::equations_from_chains(route.stationed->chains());
+  if (!request.elevations.empty()) {
+    const stationing::ElevationData data =
+        stationing::read_elevation_data(read_text_file(request.elevations), route.stationed->chains());
+    if (!data.profile) throw InputError(request.elevations, "the file has no vertical profile ([纵断面])");
+    out.profile.clear();
+    for (const alignment::ProfileElement& e : data.profile->elements())
+      out.profile.push_back({e.station, e.elevation, e.has_curve ? e.radius : 0, 0});
+  }
+  return lx::landxml_text(out);
+}
+
+// The printed answer, and the LandXML text when one is asked for.
+std::string answer_text(const StationRequest& request, std::string& landxml) {
+  const SourcedRoute route = read_route_source(request.source);
+  if (!request.landxml_out.empty()) landxml = landxml_of(request, route);
+  const alignment::Route& built = route.stationed->route();
+  if (request.table) {
+    if (const auto* main = dynamic_cast<const alignment::MainlineRoute*>(&built)) return mainline_table_text(*main);
+    return interchange_table_text(static_cast<const alignment::InterchangeRoute&>(built));
+  }
   std::string out;
-  for (const StationAnswer& answer : route.query(request.stations)) {
-    out += station_line(answer) + '\n';
+  for (const double station : request.stations) {
+    const alignment::RoutePoint p = built.at(station);
+    out += station_line({station, p.x, p.y, mainline_bearing_degrees(reduce_turn(p.bearing))}) + '\n';
   }
   return out;
 }
@@ -114,7 +205,31 @@ int station_command(const QStringList& arguments) {
   if (const auto* error = std::get_if<QString>(&request)) {
     return usage_error("station", *error, station_usage());
   }
-  return run_guarded("station", [&] { return answer_text(std::get<StationRequest>(request)); });
+  const StationRequest& asked = std::get<StationRequest>(request);
+  // The LandXML file is written through the all-or-nothing writer once the
+  // route is built, before the answers are printed.
+  std::optional<Message> output_failed;
+  const int status = run_guarded("station", [&] {
+    std::string landxml;
+    std::string text = answer_text(asked, landxml);
+    if (asked.landxml_out.empty()) return text;
+    try {
+      OutputTransaction outputs(OutputTransaction::Folders::create);
+      outputs.add_text(asked.landxml_out, std::move(landxml));
+      outputs.commit();
+    } catch (const std::exception& failure) {
+      output_failed = output_failure_message(failure);
+      return std::string();
+    }
+    return text;
+  });
+  if (output_failed) {
+    std::cout.flush();
+    std::cerr << output_failed->text << '\n';
+    if (!output_failed->detail.empty()) std::cerr << output_failed->detail << '\n';
+    return kExitFailed;
+  }
+  return status;
 }
 
 }  // namespace kelvarn::app
