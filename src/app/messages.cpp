@@ -94,6 +94,9 @@ constexpr CatalogueEntry kCatalogue[] = {
      "the vertical profile of %1 replaces the profile of the alignment file", 1},
     {warning_place, "warning_place", "", "%1, line %2, %3", 3},
     {warning_place_file, "warning_place_file", "", "%1", 1},
+    {landxml_choice_title, "landxml_choice_title", "选择平面线形", "Choose the alignment", 0},
+    {landxml_choice_label, "landxml_choice_label", "%1 中有 %2 条平面线形，请选择一条：",
+     "%1 holds %2 alignments; choose one:", 2},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),

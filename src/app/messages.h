@@ -92,6 +92,9 @@ enum class MessageId {
   warning_profile_overridden,
   warning_place,       // {file, line, field}: where a warning was found
   warning_place_file,  // {file}: a warning of a whole file
+  // LandXML in the window: the choice of one alignment of a file.
+  landxml_choice_title,  // {}
+  landxml_choice_label,  // {file, number of alignments}
   // New entries go above this line, each feature in a block of its own.
   entry_count_  // not an entry: the number of entries
 };
