@@ -31,6 +31,7 @@ namespace kelvarn::app {
 const char* run_usage() {
   return R"(Usage: kelvarn run --mainline FILE [--chains FILE] --girders FILE [OPTIONS]
        kelvarn run --interchange FILE --girders FILE [OPTIONS]
+       kelvarn run --landxml FILE [--alignment NAME] --girders FILE [OPTIONS]
 )";
 }
 
@@ -47,6 +48,12 @@ Options:
                       without it the main line has no broken chains
   --interchange FILE  an interchange alignment file (chained elements); a ramp
                       has no broken chains
+  --landxml FILE      a LandXML 1.2 file: the alignment of its CoordGeom, its
+                      station equations as the broken chains, its vertical
+                      profile and its linear unit (meter, foot or
+                      USSurveyFoot: the girder file is then read in it)
+  --alignment NAME    the alignment of the LandXML file to take; needed when
+                      the file holds several (their names are listed)
   --girders FILE      the girder data file
   --step M            sampling step along the curved deck edge lines, metres
                       (default 0.1); read like the window's box: its leading
