@@ -19,7 +19,8 @@ readonly root
 readonly packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libxlsxwriter-dev
+  qt6-base-dev libxlsxwriter-dev libpugixml-dev
+  libxml2-utils
   python3-openpyxl python3-ezdxf python3-jsonschema
   xvfb xauth fonts-noto-cjk fonts-liberation2
   libreoffice-calc-nogui librecad poppler-utils fonts-crosextra-carlito

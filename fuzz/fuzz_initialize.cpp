@@ -144,6 +144,7 @@ class ScriptedUi : public app::InitializeUi {
       case app::Dialog::alignment: return (folder() / "alignment.txt").string();
       case app::Dialog::chains: return (folder() / "chains.dl").string();
       case app::Dialog::girders: return (folder() / "girders.txt").string();
+      case app::Dialog::landxml: return std::nullopt;
     }
     return std::nullopt;
   }

@@ -42,6 +42,7 @@ struct BridgeRun {
   Engine engine = Engine::mainline;
   std::string alignment;  // the main-line or interchange alignment file
   std::string chains;     // the broken-chain file; empty: no broken chains
+  std::string alignment_name;  // LandXML: the alignment to lay (--alignment); empty: the only one
   std::string girders;    // the girder data file
   std::string step_text = "0.1";   // the sampling step, as the step box holds it
   std::string segment_text = "2";  // the default cantilever segment length, likewise

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/fp_net.h"
+#include "common/sha256.h"
 #include "common/text_input.h"
 #include "layout/girder_layout.h"
 
@@ -19,6 +20,7 @@ DialogText dialog_text(Dialog which) {
     case Dialog::alignment: return {say(MessageId::prompt_alignment_title), say(MessageId::prompt_alignment_filter)};
     case Dialog::chains: return {say(MessageId::prompt_chains_title), say(MessageId::prompt_chains_filter)};
     case Dialog::girders: return {say(MessageId::prompt_girders_title), say(MessageId::prompt_girders_filter)};
+    case Dialog::landxml: return {say(MessageId::prompt_landxml_title), say(MessageId::prompt_landxml_filter)};
   }
   return {"", ""};
 }
@@ -78,6 +80,39 @@ std::unique_ptr<const stationing::StationedRoute> read_route(const std::function
   return std::make_unique<const stationing::StationedRoute>(std::move(route), std::move(chains));
 }
 
+// The LandXML form: the file, the alignment (asked for only when the file
+// holds several and the settings name none), laid by the element engine with
+// the file's station equations as its chains; no chain file is asked for.
+SourcedRoute read_landxml_route(InitializeUi& ui, const InitializeSettings& settings, std::vector<InputRead>& inputs) {
+  const std::string path = ask(ui, Dialog::landxml);
+  // A file the system refuses to open for us counts as a cancelled prompt;
+  // a pipe or a device is not opened at all (the reader refuses it).
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path, ignored)) {
+    errno = 0;
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr && (errno == EACCES || errno == EPERM))
+      throw Cancelled(path + ": " + std::generic_category().message(errno));
+    if (probe != nullptr) std::fclose(probe);
+  }
+  const std::string text = alignment::landxml::read_landxml_text(path);
+  inputs.push_back({Dialog::landxml, path, sha256_hex(text)});
+  std::string name = settings.alignment_name;
+  if (name.empty()) {
+    const std::vector<std::string> names = alignment::landxml::landxml_alignment_names(text, path);
+    if (names.size() > 1) {
+      std::optional<std::string> chosen;
+      {
+        const FloatingPointFlagsKept kept;
+        chosen = ui.choose_alignment(names);
+      }
+      if (!chosen) throw Cancelled("the choice of the LandXML alignment was cancelled");
+      name = std::move(*chosen);
+    }
+  }
+  return imported_route(alignment::landxml::parse_landxml(text, path, name));
+}
+
 // The progress events go to the user interface as they come, except the
 // completion, which is held back until the whole run has passed its last
 // check: a completion event then always means a result the outputs can use.
@@ -104,7 +139,17 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
     if (!name.empty()) state->inputs.push_back({which, std::move(name), file.sha256});
     return file;
   };
-  state->stationed = read_route(read, settings.engine);
+  if (settings.engine == Engine::landxml) {
+    SourcedRoute imported = read_landxml_route(ui, settings, state->inputs);
+    state->stationed = std::move(imported.stationed);
+    state->unit = imported.unit;
+    state->alignment_name = imported.name;
+    state->profile = std::move(imported.profile);
+    state->landxml_consistency = imported.imported->consistency;
+    state->warnings = std::move(imported.warnings);
+  } else {
+    state->stationed = read_route(read, settings.engine);
+  }
   TextFile girder_file = read(Dialog::girders);
   state->girder_file = girder_file.path;
   state->girders = stationing::read_girder_data(girder_file, state->chains(), settings.segment_text);

@@ -4,7 +4,8 @@
 // alignment, reads the broken chains and the girder data and runs the girder
 // layout.  Main line: alignment file, broken-chain file, girder file.
 // Interchange ramp: alignment file, girder file (the ramp has no broken
-// chains).  The dialogs, the messages and the progress display belong to the
+// chains).  LandXML: the LandXML file, the choice of its alignment when it
+// holds several, girder file (the file's station equations are the chains).  The dialogs, the messages and the progress display belong to the
 // user interface (the window or the command line), reached through
 // InitializeUi; everything here is plain C++ on the computing core.
 //
@@ -30,6 +31,7 @@
 #include "alignment/vertical_profile.h"
 #include "app/messages.h"
 #include "app/route_report.h"
+#include "app/route_source.h"
 #include "common/failure.h"
 #include "common/warning.h"
 #include "layout/bridge_bearings.h"
@@ -45,6 +47,7 @@ enum class Dialog {
   alignment,  // "读取平面资料": the main-line or interchange alignment file
   chains,     // "读取断链资料": the broken-chain file, main line only
   girders,    // "读取梁长资料": the girder data file
+  landxml,    // "读取LandXML资料": the LandXML file of the LandXML form (in place of alignment and chains)
 };
 
 struct DialogText {
@@ -73,6 +76,14 @@ class InitializeUi {
   // progress_caption(event) on the Initialize button ("  开始初始化",
   // "  正在初始化 3/12", "  初始化完毕").
   virtual void show_progress(const layout::LayoutProgress& event) = 0;
+
+  // The LandXML form, a file of several alignments: the name of the one to
+  // lay, or nothing when the user cancelled.  An empty name is no choice
+  // (the reader then refuses the file and lists the names); the default.
+  virtual std::optional<std::string> choose_alignment(const std::vector<std::string>& names) {
+    (void)names;
+    return std::string();
+  }
 };
 
 // The settings the run reads: the alignment form and the current texts of the
@@ -82,6 +93,9 @@ struct InitializeSettings {
   Engine engine = Engine::mainline;
   std::string step_text = "0.1";
   std::string segment_text = "2";
+  // The LandXML form: the alignment named on the command line (--alignment);
+  // empty: the file's only one, or the user's choice among several.
+  std::string alignment_name;
 };
 
 // An input file the run read: the prompt it answered, its name as chosen
@@ -104,6 +118,13 @@ struct ProgramState {
   layout::LayoutResult layout;     // complete
   Warnings warnings;               // what the run read and assumed, in the order found
   std::vector<InputRead> inputs;   // the files read, in the order read (an empty name reads none)
+  // The linear unit of the whole run (LandXML may bring feet; every other
+  // form is in metres), the alignment's name and the vertical profile its
+  // file carries (LandXML's ProfAlign), and how well the LandXML file's
+  // elements agreed with its own points.
+  alignment::landxml::LinearUnit unit = alignment::landxml::LinearUnit::meter;
+  std::string alignment_name;
+  std::optional<alignment::landxml::Consistency> landxml_consistency;
   double step_len = 0;
   InitializeSettings settings;
   // The vertical profile of the run (纵断面): from the elevation data file

@@ -224,11 +224,14 @@ QWidget* Form1::initialize_frame() {
   mainline_option_->setChecked(true);
   interchange_option_ = new QRadioButton(said(MessageId::option_interchange));
   interchange_option_->setObjectName(QStringLiteral("Option4"));
+  landxml_option_ = new QRadioButton(QStringLiteral("LandXML"));
+  landxml_option_->setObjectName(QStringLiteral("Option5"));
   initialize_button_ = command_button("Command4", MessageId::button_initialize);
   connect(initialize_button_, &QPushButton::clicked, this, [this] { initialize_command(); });
   auto* column = new QVBoxLayout(frame);
   column->addWidget(mainline_option_);
   column->addWidget(interchange_option_);
+  column->addWidget(landxml_option_);
   column->addWidget(initialize_button_);
   return frame;
 }
@@ -311,7 +314,9 @@ void Form1::set_outputs_enabled(bool enabled) {
 
 InitializeSettings Form1::initialize_settings() const {
   InitializeSettings settings;
-  settings.engine = mainline_option_->isChecked() ? Engine::mainline : Engine::interchange;
+  settings.engine = mainline_option_->isChecked()      ? Engine::mainline
+                    : interchange_option_->isChecked() ? Engine::interchange
+                                                       : Engine::landxml;
   settings.step_text = setting_boxes_[step_box]->text().trimmed().toStdString();
   settings.segment_text = setting_boxes_[segment_box]->text().toStdString();
   return settings;
@@ -378,6 +383,20 @@ std::optional<std::string> Form1::prompt(Dialog which, const std::string& title,
 }
 
 void Form1::show_message(const Message& message) { services_.show_message(this, message); }
+
+std::optional<std::string> Form1::choose_alignment(const std::vector<std::string>& names) {
+  QStringList items;
+  for (const std::string& name : names) items << QString::fromStdString(name);
+  const QString file = remembered_[static_cast<std::size_t>(dialog_index(Dialog::landxml))];
+  const std::optional<QString> chosen =
+      services_.choose_item(this, QString::fromStdString(say(MessageId::landxml_choice_title)),
+                            QString::fromStdString(say(MessageId::landxml_choice_label,
+                                                       {QFileInfo(file).fileName().toStdString(),
+                                                        std::to_string(names.size())})),
+                            items);
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
+}
 
 void Form1::show_progress(const layout::LayoutProgress& event) {
   initialize_button_->setText(QString::fromStdString(progress_caption(event)));

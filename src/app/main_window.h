@@ -96,6 +96,8 @@ class Form1 : public QMainWindow, public InitializeUi {
   std::optional<std::string> prompt(Dialog which, const std::string& title, const std::string& filter) override;
   void show_message(const Message& message) override;
   void show_progress(const layout::LayoutProgress& event) override;
+  // The LandXML form: the choice among the alignments of the file.
+  std::optional<std::string> choose_alignment(const std::vector<std::string>& names) override;
 
  private:
   // One output command: its save dialog, the name it derives from the girder
@@ -126,7 +128,8 @@ class Form1 : public QMainWindow, public InitializeUi {
 
   // CommonDialog1 (alignment), CommonDialog3 (broken chains) and
   // CommonDialog2 (girder data) remember the file chosen last, by Dialog.
-  std::array<QString, 3> remembered_;
+  // The LandXML file's prompt remembers its own.
+  std::array<QString, 4> remembered_;
   // The elevation data file (读取标高资料) chosen last, and the bearings
   // computed from it on the current result: drawn in the preview until the
   // next successful Initialize.
@@ -143,6 +146,7 @@ class Form1 : public QMainWindow, public InitializeUi {
   // Check1, Command4, Text1 ..) stay those of the original form.
   QRadioButton* mainline_option_ = nullptr;
   QRadioButton* interchange_option_ = nullptr;
+  QRadioButton* landxml_option_ = nullptr;  // Option5: the alignment, its equations and profile from LandXML
   QPushButton* initialize_button_ = nullptr;
   QCheckBox* girder_labels_box_ = nullptr;
   QCheckBox* cantilever_lines_box_ = nullptr;

@@ -202,6 +202,11 @@ enum class MessageId {
   bearing_hover_elevations, // {surface, bearing top, pad top}: its elevations, when computed
   bearing_end_start,        // 小桩号端: the bearing at a girder's start
   bearing_end_end,          // 大桩号端: at its end
+  // LandXML in the window: the choice of one alignment of a file.
+  landxml_choice_title,  // {}
+  landxml_choice_label,  // {file, number of alignments}
+  prompt_landxml_title,  // the LandXML file's prompt
+  prompt_landxml_filter,
   // New entries go above this line, each feature in a block of its own.
   // kelvarn diff
   diff_usage,

@@ -383,6 +383,28 @@ void bearing_record(JsonWriter& json, const GirderData& data, const layout::Gird
 
 }  // namespace
 
+namespace {
+
+// Flat members like the rest of the result: the unit, the form, the name,
+// the chains in force, and the LandXML check where there was one.
+void route_facts(JsonWriter& json, const RouteFacts& route) {
+  json.key("linear_unit").text(route.linear_unit);
+  json.key("alignment_form").text(route.form);
+  json.key("alignment_name").text(route.alignment_name);
+  json.key("station_equations").number(route.station_equations);
+  if (route.landxml_check) {
+    const RouteFacts::LandxmlCheck& c = *route.landxml_check;
+    number(json, "landxml_largest_deviation", c.largest_deviation);
+    json.key("landxml_deviation_element").number(c.deviation_element);
+    number(json, "landxml_largest_gap", c.largest_gap);
+    json.key("landxml_gap_element").number(c.gap_element);
+    number(json, "landxml_chained_drift", c.chained_drift);
+    number(json, "landxml_length_difference", c.length_difference);
+  }
+}
+
+}  // namespace
+
 void bearings_json(JsonWriter& json, const GirderData& data, const layout::BridgeBearings& bearings,
                    const stationing::ChainTable& chains) {
   json.key("bearings").begin_array();
@@ -409,6 +431,7 @@ std::string result_json(const GirderData& data, const LayoutResult& result, cons
   result_companions(json, result, spans);
   result_girders(json, data, result);
   if (header.bearings != nullptr && header.chains != nullptr) bearings_json(json, data, *header.bearings, *header.chains);
+  if (header.route != nullptr) route_facts(json, *header.route);
   json.end_object();
   return json.str();
 }

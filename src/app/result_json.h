@@ -15,6 +15,7 @@
 // requires it.  Plain C++, no dependency beyond the standard library.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,25 @@ struct ResultInput {
   std::string sha256;
 };
 
+// What the result says about its route: the linear unit of the run (every
+// length, station and coordinate is in it), the alignment form and name,
+// and for a LandXML alignment the largest figures of its consistency check.
+struct RouteFacts {
+  std::string linear_unit = "meter";  // meter, foot, USSurveyFoot
+  std::string form = "mainline";      // mainline, interchange, landxml
+  std::string alignment_name;
+  int station_equations = 0;          // broken chains in force
+  struct LandxmlCheck {
+    double largest_deviation = 0;
+    int deviation_element = 0;
+    double largest_gap = 0;
+    int gap_element = 0;
+    double chained_drift = 0;
+    double length_difference = 0;
+  };
+  std::optional<LandxmlCheck> landxml_check;
+};
+
 // What the result says about its run beside the layout: the inputs and the
 // settings used.  No time stamp: equal inputs give equal results.
 struct ResultHeader {
@@ -84,6 +104,9 @@ struct ResultHeader {
   // the texts of the route's chains.
   const layout::BridgeBearings* bearings = nullptr;
   const stationing::ChainTable* chains = nullptr;
+  // The route's facts (unit, form, name, chains, the LandXML check), written
+  // after the layout; the unit also names the head's "units".
+  const RouteFacts* route = nullptr;
 };
 
 // The whole result: the girder data as read (its counts lowered to the real
@@ -114,5 +137,6 @@ void result_girders(JsonWriter& json, const stationing::GirderData& data, const 
 // The "bearings" member alone, written into an open object.
 void bearings_json(JsonWriter& json, const stationing::GirderData& data, const layout::BridgeBearings& bearings,
                    const stationing::ChainTable& chains);
+
 
 }  // namespace kelvarn::app

@@ -49,7 +49,11 @@ void result_head(JsonWriter& json, const ResultHeader& header, const stationing:
   json.key("format").text(kResultFormat);
   json.key("format_version").integer(kResultFormatVersion);
   json.key("program_version").text(KELVARN_VERSION);
-  json.key("units").begin_object().key("linear").text("m").end_object();
+  // The run's linear unit: metres, or the feet a LandXML file brings.
+  const std::string unit = header.route == nullptr || header.route->linear_unit == "meter" ? "m"
+                           : header.route->linear_unit == "foot"                          ? "ft"
+                                                                                          : "us-ft";
+  json.key("units").begin_object().key("linear").text(unit).end_object();
   json.key("inputs").begin_array();
   for (const ResultInput& input : header.inputs) {
     json.begin_object();

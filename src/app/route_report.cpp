@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/angles.h"
+#include "common/failure.h"
 #include "common/text_input.h"
 
 namespace kelvarn::app {
@@ -148,6 +149,7 @@ std::string interchange_table_text(const InterchangeRoute& table) {
 }
 
 std::unique_ptr<const alignment::Route> build_route(Engine engine, const TextFile& file) {
+  if (engine == Engine::landxml) throw Failure("a LandXML file is read by read_route_source, not as a text file");
   if (engine == Engine::mainline) {
     return std::make_unique<const MainlineRoute>(alignment::build_mainline_route(alignment::zx_read_alignment(file)));
   }
@@ -172,6 +174,7 @@ std::string BuiltRoute::table_text() const {
   if (engine_ == Engine::mainline) {
     return mainline_table_text(static_cast<const MainlineRoute&>(*route_));
   }
+  // An element route, from an element file or laid from LandXML.
   return interchange_table_text(static_cast<const InterchangeRoute&>(*route_));
 }
 

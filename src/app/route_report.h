@@ -19,8 +19,9 @@
 
 namespace kelvarn::app {
 
-// The two forms of alignment file, one per route engine.
-enum class Engine { mainline, interchange };
+// The forms of alignment file: one per route engine, and LandXML, whose
+// elements the element engine lays.
+enum class Engine { mainline, interchange, landxml };
 
 // The shortest decimal text that reads back to exactly this double.
 std::string shortest(double value);
@@ -64,6 +65,10 @@ class BuiltRoute {
   // is not what it should be, a ComputeError when the geometry cannot be
   // built.
   static BuiltRoute read(Engine engine, const std::string& path);
+  // A route built elsewhere (a LandXML alignment: engine landxml).
+  static BuiltRoute of(Engine engine, std::unique_ptr<const alignment::Route> route) {
+    return BuiltRoute(engine, std::move(route));
+  }
 
   // The answers, bearings reduced into [0, 360) degrees.
 

@@ -22,6 +22,7 @@
 #include "app/messages.h"
 #include "app/output_commands.h"
 #include "app/result_json.h"
+#include "app/route_source.h"
 #include "common/number_text.h"
 #include "common/output_transaction.h"
 #include "common/text_input.h"
@@ -56,6 +57,7 @@ class CommandLineUi : public InitializeUi {
       case Dialog::alignment: return run_.alignment;
       case Dialog::chains: return run_.chains;  // empty: no broken chains
       case Dialog::girders: return run_.girders;
+      case Dialog::landxml: return run_.alignment;
     }
     return std::nullopt;
   }
@@ -119,6 +121,43 @@ int report_output_failure(const Message& message, const std::vector<std::filesys
   return kExitFailed;
 }
 
+// The route's facts of the JSON result.
+RouteFacts route_facts(const ProgramState& state) {
+  RouteFacts facts;
+  facts.linear_unit = alignment::landxml::unit_name(state.unit);
+  facts.form = state.engine == Engine::mainline ? "mainline" : state.engine == Engine::interchange ? "interchange" : "landxml";
+  facts.alignment_name = state.alignment_name;
+  facts.station_equations = state.chains().chain_count;
+  if (state.landxml_consistency) {
+    const alignment::landxml::Consistency& c = *state.landxml_consistency;
+    facts.landxml_check = {c.largest_deviation, c.deviation_element, c.largest_gap,
+                           c.gap_element, c.chained_drift, c.length_difference};
+  }
+  return facts;
+}
+
+// The route's lines of the summary: the unit of a run not in metres, and
+// for a LandXML alignment its name and the largest figures of its check.
+std::string route_summary(const ProgramState& state) {
+  std::string out;
+  if (state.unit != LinearUnit::meter)
+    out += std::string("linear unit: ") + alignment::landxml::unit_name(state.unit) + " (every length, station and "
+           "coordinate of the run)\n";
+  if (state.engine == Engine::landxml) {
+    out += "alignment: " + (state.alignment_name.empty() ? std::string("(no name)") : state.alignment_name) +
+           " (LandXML, " + std::to_string(state.chains().chain_count) + " station equations, " +
+           (state.profile ? "with" : "no") + " vertical profile)\n";
+    if (state.landxml_consistency) {
+      const alignment::landxml::Consistency& c = *state.landxml_consistency;
+      const char* unit = unit_symbol(state.unit);
+      out += "LandXML check: largest element deviation " + shortest_text(c.largest_deviation) + " " + unit +
+             ", largest gap " + shortest_text(c.largest_gap) + " " + unit + ", drift of the chained route " +
+             shortest_text(c.chained_drift) + " " + unit + "\n";
+    }
+  }
+  return out;
+}
+
 // One girder of the bridge, for the summary.
 struct GirderPick {
   double length = 0;
@@ -151,7 +190,7 @@ std::string girder_text(const ProgramState& state, const std::optional<GirderPic
   return say(MessageId::summary_girder,
              {shortest_text(pick->length), state.girders.spans[pick->span].name,
               say(pick->deck == Deck::left ? MessageId::deck_left : MessageId::deck_right),
-              std::to_string(pick->girder + 1)});
+              std::to_string(pick->girder + 1), unit_symbol(state.unit)});
 }
 
 std::string summary(const ProgramState& state, const BridgeRun& run) {
@@ -163,6 +202,7 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
                                                     shortest_text(state.girders.skew_angle)}) + "\n";
   out += say(MessageId::summary_girders_per_deck,
              {std::to_string(result.girders_of(Deck::left)), std::to_string(result.girders_of(Deck::right))}) + "\n";
+  out += route_summary(state);
   out += say(MessageId::summary_shortest, {girder_text(state, extremes.shortest)}) + "\n";
   out += say(MessageId::summary_longest, {girder_text(state, extremes.longest)}) + "\n";
   std::string written = run.json.empty() ? std::string() : output_name(run.json);
@@ -200,9 +240,7 @@ void set_colours(cad::PlanSettings& plan, const std::vector<double>& c) {
 }
 
 struct RunOptions {
-  QCommandLineOption mainline{"mainline", "main-line file", "FILE"};
-  QCommandLineOption chains{"chains", "broken-chain file", "FILE"};
-  QCommandLineOption interchange{"interchange", "interchange file", "FILE"};
+  RouteOptions route;
   QCommandLineOption girders{"girders", "girder data file", "FILE"};
   QCommandLineOption step{"step", "sampling step", "M"};
   QCommandLineOption segment{"segment", "default cantilever segment length", "M"};
@@ -219,29 +257,26 @@ struct RunOptions {
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
-    return {mainline, chains, interchange, girders, step, segment, json, out,
-            no_labels, no_cantilever_lines, text_height, colors, svg, png, png_width, elevations, help};
+    return route.all() + QList<QCommandLineOption>{girders, step, segment, json, out, no_labels, no_cantilever_lines,
+                                                   text_height, colors, svg, png, png_width, elevations, help};
   }
 };
 
 // The run, or the usage error to report.
 std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, const RunOptions& options) {
-  const bool mainline = parser.isSet(options.mainline);
-  if (mainline == parser.isSet(options.interchange)) {
-    return QString::fromStdString(say(MessageId::run_one_alignment));
-  }
-  if (!mainline && parser.isSet(options.chains)) {
-    return QString::fromStdString(say(MessageId::run_chains_on_ramp));
-  }
+  const auto source = route_source_from(parser, options.route);
+  if (const auto* error = std::get_if<QString>(&source)) return *error;
   if (!parser.isSet(options.girders)) return QString::fromStdString(say(MessageId::run_no_girders));
   if (!parser.positionalArguments().isEmpty()) {
     return QString::fromStdString(
         say(MessageId::run_unexpected_argument, {parser.positionalArguments().first().toStdString()}));
   }
   BridgeRun run;
-  run.engine = mainline ? Engine::mainline : Engine::interchange;
-  run.alignment = parser.value(mainline ? options.mainline : options.interchange).toStdString();
-  run.chains = parser.value(options.chains).toStdString();
+  const RouteSource& route = std::get<RouteSource>(source);
+  run.engine = route.engine;
+  run.alignment = route.alignment;
+  run.chains = route.chains;
+  run.alignment_name = route.alignment_name;
   run.girders = parser.value(options.girders).toStdString();
   if (parser.isSet(options.step)) run.step_text = parser.value(options.step).toStdString();
   if (parser.isSet(options.segment)) run.segment_text = parser.value(options.segment).toStdString();
@@ -278,6 +313,7 @@ const char* input_role(Dialog which) {
     case Dialog::alignment: return "alignment";
     case Dialog::chains: return "chains";
     case Dialog::girders: return "girders";
+    case Dialog::landxml: return "alignment";
   }
   return "";
 }
@@ -294,7 +330,9 @@ ResultHeader result_header(const BridgeRun& run, const ProgramState& state) {
   };
   ResultHeader header;
   for (const InputRead& input : state.inputs) header.inputs.push_back({input_role(input.role), name_of(input.name), input.sha256});
-  header.alignment = run.engine == Engine::mainline ? "mainline" : "interchange";
+  header.alignment = run.engine == Engine::mainline      ? "mainline"
+                     : run.engine == Engine::interchange ? "interchange"
+                                                         : "landxml";
   header.step = state.step_len;
   const std::size_t first = run.segment_text.find_first_not_of(" \t");
   header.segment_length =
@@ -316,10 +354,7 @@ bool add_elevations(ProgramState& state, const std::string& path) {
   Message refusal;
   try {
     ElevationRun elevations = elevation_run(state, path);
-    for (const Warning& warning : elevations.warnings) {
-      std::cerr << "warning: " << warning_text(warning, Language::en) << '\n';
-      state.warnings.push_back(warning);
-    }
+    for (const Warning& warning : elevations.warnings) state.warnings.push_back(warning);
     attach_elevations(state, std::move(elevations));
     return true;
   } catch (const CheckFailed& failure) {
@@ -341,10 +376,13 @@ int run_bridge(const BridgeRun& run) {
   std::unique_ptr<ProgramState> state;
   {
     CommandLineUi ui(run, ::isatty(STDERR_FILENO) == 1);
-    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text});
+    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text, run.alignment_name});
   }
   if (!state) return kExitFailed;
   if (!run.elevations.empty() && !add_elevations(*state, run.elevations)) return kExitFailed;
+  // What the run read and assumed, on stderr whatever the outputs.
+  for (const Warning& warning : state->warnings)
+    std::cerr << "warning: " << warning_text(warning, Language::en) << '\n';
   cad::PlanSettings plan = run.plan;
   plan.step_len = state->step_len;
   // One transaction for every output of the run: all written, or none.
@@ -355,6 +393,8 @@ int run_bridge(const BridgeRun& run) {
     ResultHeader header = result_header(run, *state);
     header.bearings = bearings;
     header.chains = &state->chains();
+    const RouteFacts facts = route_facts(*state);
+    header.route = &facts;
     if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, header));
     if (!run.out_dir.empty()) {
       for (const OutputKind kind : kOutputs)

@@ -1,20 +1,27 @@
 // kelvarn station: the route question asked from the command line.
 #include <QCommandLineParser>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "app/bearing_run.h"
 #include "app/commands.h"
+#include "alignment/landxml_route.h"
+#include "alignment/landxml_writer.h"
 #include "app/messages.h"
+#include "app/output_commands.h"
 #include "app/route_report.h"
+#include "app/route_source.h"
+#include "app/bearing_run.h"
 #include "app/station_elevations.h"
+#include "common/angles.h"
 #include "common/failure.h"
+#include "common/output_transaction.h"
 #include "common/text_input.h"
-#include "stationing/broken_chain.h"
+#include "stationing/elevation_data.h"
 
 namespace kelvarn::app {
 
@@ -25,38 +32,37 @@ std::string station_help() { return say(MessageId::station_help); }
 namespace {
 
 struct StationOptions {
-  QCommandLineOption mainline{"mainline", "main-line file", "FILE"};
-  QCommandLineOption interchange{"interchange", "interchange file", "FILE"};
+  RouteOptions route;
   QCommandLineOption table{"table", "print the element table"};
+  QCommandLineOption landxml_out{"landxml-out", "write the route as LandXML", "FILE"};
   QCommandLineOption offset{"offset", "offset from the design line", "D"};
   QCommandLineOption elevations{"elevations", "elevation data file", "FILE"};
-  QCommandLineOption chains{"chains", "broken-chain file", "FILE"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
-
-  QList<QCommandLineOption> all() const { return {mainline, interchange, table, offset, elevations, chains, help}; }
+  QList<QCommandLineOption> all() const {
+    return route.all() + QList<QCommandLineOption>{table, landxml_out, offset, elevations, help};
+  }
 };
 
 struct StationRequest {
-  Engine engine = Engine::mainline;
-  std::string path;
+  RouteSource source;
   bool table = false;
   std::vector<double> stations;
+  std::string landxml_out;  // empty: none
   std::optional<double> offset;
-  std::string elevations;  // empty: none
-  std::string chains;      // empty: no broken chains
+  std::string elevations;   // empty: none
 };
 
 // The request, or the usage error to report.
 std::variant<StationRequest, QString> read_request(const QCommandLineParser& parser,
                                                    const StationOptions& options) {
-  const bool mainline = parser.isSet(options.mainline);
-  if (mainline == parser.isSet(options.interchange)) {
-    return QString::fromStdString(say(MessageId::run_one_alignment));
-  }
+  const auto source = route_source_from(parser, options.route);
+  if (const auto* error = std::get_if<QString>(&source)) return *error;
   StationRequest request;
-  request.engine = mainline ? Engine::mainline : Engine::interchange;
-  request.path = parser.value(mainline ? options.mainline : options.interchange).toStdString();
+  request.source = std::get<RouteSource>(source);
   request.table = parser.isSet(options.table);
+  request.landxml_out = parser.value(options.landxml_out).toStdString();
+  if (parser.isSet(options.landxml_out) && request.landxml_out.empty())
+    return QString("--landxml-out needs a file name");
   if (parser.isSet(options.offset)) {
     request.offset = argument_number(parser.value(options.offset));
     if (!request.offset) return "--offset needs a number: \"" + parser.value(options.offset) + "\"";
@@ -64,14 +70,12 @@ std::variant<StationRequest, QString> read_request(const QCommandLineParser& par
   }
   request.elevations = parser.value(options.elevations).toStdString();
   if (parser.isSet(options.elevations) && request.elevations.empty()) return QString("--elevations needs a file name");
-  request.chains = parser.value(options.chains).toStdString();
-  if (parser.isSet(options.chains) && !mainline)
-    return QString("--chains belongs to a main line; an interchange ramp has no broken chains");
-  if (parser.isSet(options.chains) && request.elevations.empty())
-    return QString("--chains reads the stations of --elevations FILE; give that file too");
   const QStringList texts = parser.positionalArguments();
   if (request.table && !texts.isEmpty()) return QString::fromStdString(say(MessageId::station_table_no_stations));
-  if (!request.table && texts.isEmpty()) return QString::fromStdString(say(MessageId::station_none_given));
+  if (!request.table && texts.isEmpty() && request.landxml_out.empty())
+    return QString::fromStdString(say(MessageId::station_none_given));
+  if (request.landxml_out == kStandardOutput && (request.table || !texts.isEmpty()))
+    return QString("--landxml-out - writes the standard output: give no stations and no --table");
   for (const QString& text : texts) {
     const std::optional<double> station = argument_number(text);
     if (!station) return QString::fromStdString(say(MessageId::station_not_a_station, {text.toStdString()}));
@@ -80,15 +84,57 @@ std::variant<StationRequest, QString> read_request(const QCommandLineParser& par
   return request;
 }
 
-// The answer with an offset or an elevation data file.
-std::string elevation_answer(const StationRequest& request, const BuiltRoute& route) {
-  const double route_end = route.route().end_station();
-  const stationing::ChainTable chains = request.chains.empty()
-                                            ? stationing::no_broken_chains(route_end)
-                                            : stationing::read_broken_chains(read_text_file(request.chains), route_end);
+// The name of a written alignment: a LandXML alignment keeps its own, a
+// main line takes its file's name line, an element file its file name
+// without extension.
+std::string written_name(const RouteSource& source, const SourcedRoute& route) {
+  if (source.engine == Engine::landxml) return route.name;
+  if (source.engine == Engine::mainline) {
+    const TextFile file = read_text_file(source.alignment);
+    if (!file.lines.empty()) {
+      const std::string line = normalize_line(file.lines.front());
+      const std::size_t first = line.find_first_not_of(" \t");
+      if (first != std::string::npos) return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    }
+  }
+  return std::filesystem::path(source.alignment).stem().string();
+}
+
+// The built route as LandXML text, with the profile of the elevation file
+// when one is given.
+std::string landxml_of(const StationRequest& request, const SourcedRoute& route) {
+  namespace lx = alignment::landxml;
+  const alignment::Route& built = route.stationed->route();
+  lx::OutputAlignment out;
+  if (route.imported) {
+    out = lx::describe_imported(*route.imported);
+  } else if (const auto* main = dynamic_cast<const alignment::MainlineRoute*>(&built)) {
+    out = lx::describe_mainline(*main, written_name(request.source, route), route.unit);
+  } else {
+    out = lx::describe_interchange(static_cast<const alignment::InterchangeRoute&>(built),
+                                   written_name(request.source, route), route.unit);
+  }
+  out.name = written_name(request.source, route);
+  if (!route.imported) out.equations = lx::equations_from_chains(route.stationed->chains());
+  if (!request.elevations.empty()) {
+    const stationing::ElevationData data =
+        stationing::read_elevation_data(read_text_file(request.elevations), route.stationed->chains());
+    if (!data.profile) throw InputError(request.elevations, "the file has no vertical profile ([纵断面])");
+    out.profile.clear();
+    for (const alignment::ProfileElement& e : data.profile->elements())
+      out.profile.push_back({e.station, e.elevation, e.has_curve ? e.radius : 0, 0});
+  }
+  return lx::landxml_text(out);
+}
+
+// The answer with an offset or an elevation data file: each station's point
+// at the offset, with the design elevation (and at an offset the crossfall
+// and the surface elevation); with --table the profile's element table.
+std::string elevation_answer(const StationRequest& request, const SourcedRoute& route) {
   std::optional<stationing::ElevationData> data;
-  if (!request.elevations.empty()) data = read_elevation_file(request.elevations, chains);
-  const alignment::VerticalProfile* profile = data && data->profile ? &*data->profile : nullptr;
+  if (!request.elevations.empty()) data = read_elevation_file(request.elevations, route.stationed->chains());
+  const alignment::VerticalProfile* profile =
+      data && data->profile ? &*data->profile : (route.profile ? &*route.profile : nullptr);
   if (request.table) {
     if (profile == nullptr) throw InputError(request.elevations, "the file has no vertical profile [纵断面]");
     return profile_table_text(*profile);
@@ -97,18 +143,27 @@ std::string elevation_answer(const StationRequest& request, const BuiltRoute& ro
   const alignment::CrossSection level;
   std::string out;
   for (const double station : request.stations)
-    out += offset_station_line(route.route(), station, request.offset, profile, data ? data->cross_section : level) +
+    out += offset_station_line(route.stationed->route(), station, request.offset, profile,
+                               data ? data->cross_section : level) +
            '\n';
   return out;
 }
 
-std::string answer_text(const StationRequest& request) {
-  const BuiltRoute route = BuiltRoute::read(request.engine, request.path);
-  if (!request.elevations.empty() || request.offset) return elevation_answer(request, route);
-  if (request.table) return route.table_text();
+// The printed answer, and the LandXML text when one is asked for.
+std::string answer_text(const StationRequest& request, std::string& landxml) {
+  const SourcedRoute route = read_route_source(request.source);
+  if (!request.landxml_out.empty()) landxml = landxml_of(request, route);
+  if ((!request.elevations.empty() && request.landxml_out.empty()) || request.offset)
+    return elevation_answer(request, route);
+  const alignment::Route& built = route.stationed->route();
+  if (request.table) {
+    if (const auto* main = dynamic_cast<const alignment::MainlineRoute*>(&built)) return mainline_table_text(*main);
+    return interchange_table_text(static_cast<const alignment::InterchangeRoute&>(built));
+  }
   std::string out;
-  for (const StationAnswer& answer : route.query(request.stations)) {
-    out += station_line(answer) + '\n';
+  for (const double station : request.stations) {
+    const alignment::RoutePoint p = built.at(station);
+    out += station_line({station, p.x, p.y, mainline_bearing_degrees(reduce_turn(p.bearing))}) + '\n';
   }
   return out;
 }
@@ -130,7 +185,31 @@ int station_command(const QStringList& arguments) {
   if (const auto* error = std::get_if<QString>(&request)) {
     return usage_error("station", *error, station_usage());
   }
-  return run_guarded("station", [&] { return answer_text(std::get<StationRequest>(request)); });
+  const StationRequest& asked = std::get<StationRequest>(request);
+  // The LandXML file is written through the all-or-nothing writer once the
+  // route is built, before the answers are printed.
+  std::optional<Message> output_failed;
+  const int status = run_guarded("station", [&] {
+    std::string landxml;
+    std::string text = answer_text(asked, landxml);
+    if (asked.landxml_out.empty()) return text;
+    try {
+      OutputTransaction outputs(OutputTransaction::Folders::create);
+      outputs.add_text(asked.landxml_out, std::move(landxml));
+      outputs.commit();
+    } catch (const std::exception& failure) {
+      output_failed = output_failure_message(failure);
+      return std::string();
+    }
+    return text;
+  });
+  if (output_failed) {
+    std::cout.flush();
+    std::cerr << output_failed->text << '\n';
+    if (!output_failed->detail.empty()) std::cerr << output_failed->detail << '\n';
+    return kExitFailed;
+  }
+  return status;
 }
 
 }  // namespace kelvarn::app

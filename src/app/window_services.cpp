@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -77,6 +78,14 @@ std::optional<QString> DesktopServices::open_file(QWidget* parent, const FilePro
 
 std::optional<QString> DesktopServices::save_file(QWidget* parent, const FilePrompt& prompt) {
   return run_file_dialog(parent, prompt, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> DesktopServices::choose_item(QWidget* parent, const QString& title, const QString& label,
+                                                   const QStringList& items) {
+  bool ok = false;
+  const QString item = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  return item;
 }
 
 void DesktopServices::show_message(QWidget* parent, const Message& message) {

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -41,6 +42,10 @@ class WindowServices {
   virtual std::optional<QString> open_file(QWidget* parent, const FilePrompt& prompt) = 0;
   // A Save dialog proposing `prompt.remembered`: the chosen file, or nothing.
   virtual std::optional<QString> save_file(QWidget* parent, const FilePrompt& prompt) = 0;
+  // A choice of one item of a list (the alignments of a LandXML file): the
+  // chosen item, or nothing when cancelled.
+  virtual std::optional<QString> choose_item(QWidget* parent, const QString& title, const QString& label,
+                                             const QStringList& items) = 0;
   // A message box with its title, text and icon, an OK button and the
   // detail, when there is one, as the box's detailed text.
   virtual void show_message(QWidget* parent, const Message& message) = 0;
@@ -64,6 +69,8 @@ class DesktopServices : public WindowServices {
  public:
   std::optional<QString> open_file(QWidget* parent, const FilePrompt& prompt) override;
   std::optional<QString> save_file(QWidget* parent, const FilePrompt& prompt) override;
+  std::optional<QString> choose_item(QWidget* parent, const QString& title, const QString& label,
+                                     const QStringList& items) override;
   void show_message(QWidget* parent, const Message& message) override;
   void show_modal(QDialog& dialog) override;
   void open_url(const QUrl& url) override;

@@ -89,6 +89,24 @@ std::string kilometre_text(double station_value) {
   return "K" + sign + kilometres + "+" + metres + "." + decimals;
 }
 
+// A station value in feet as a US station: the hundreds, "+", the two
+// digits of the feet within the hundred and two decimals (12820 ft is
+// 128+20.00, -12.345 ft is -0+12.35).
+std::string us_station_text(double station_value) {
+  const std::string digits = fixed_text(std::fabs(station_value), 2);
+  if (digits.size() < 3 || digits[digits.size() - 3] != '.')
+    throw ComputeError("station value cannot be written: " + shortest_general_text(station_value));
+  const char* end = digits.data() + digits.size();
+  std::string whole(digits.data(), end - 3);
+  const std::string decimals(end - 2, end);
+  if (whole.size() < 3) whole.insert(0, 3 - whole.size(), '0');
+  const std::string hundreds = whole.substr(0, whole.size() - 2);
+  const std::string feet = whole.substr(whole.size() - 2);
+  const bool rounds_to_zero = whole.find_first_not_of('0') == std::string::npos && decimals == "00";
+  const std::string sign = station_value < 0 && !rounds_to_zero ? "-" : "";
+  return sign + hundreds + "+" + feet + "." + decimals;
+}
+
 }  // namespace
 
 ChainTable read_broken_chains(const TextFile& file, double route_end_station) {
@@ -171,7 +189,8 @@ double sj_dl_chg(const ChainTable& chains, double sjzh) { return segment_value(c
 std::string zx_station_text(const ChainTable& chains, double chainage) {
   require_finite(chainage, "chainage of a station text");
   const SegmentValue segment = segment_value(chains, chainage);
-  const std::string number = kilometre_text(segment.station_value);
+  const std::string number = chains.notation == StationNotation::us_station ? us_station_text(segment.station_value)
+                                                                             : kilometre_text(segment.station_value);
   if (chains.chain_count == 0) return number;
   const int c = 1 + segment.chains_passed;
   const char letter = c <= 25 ? static_cast<char>(64 + c) : 'Z';

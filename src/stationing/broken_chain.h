@@ -31,8 +31,13 @@ inline constexpr int kChainTableSize = limits::kChainTableSize;
 // The broken-chain table: chain k jumps from the back station chain_back[k]
 // (the station value where the earlier numbering stops) to the ahead station
 // chain_ahead[k] (where the later one begins).
+// How the station texts of a stationing are written: K notation for a route
+// in metres (K12+880.000), US stations for one in feet (128+20.00).
+enum class StationNotation { kilometre, us_station };
+
 struct ChainTable {
   int chain_count = 0;
+  StationNotation notation = StationNotation::kilometre;
   std::array<double, kChainTableSize> chain_back{};
   std::array<double, kChainTableSize> chain_ahead{};
 };
@@ -71,7 +76,8 @@ double zx_parse_station(const ChainTable& chains, std::string_view text);
 double sj_dl_chg(const ChainTable& chains, double sjzh);
 
 // zx_station_text: the display text of a continuous chainage, such as
-// CK15+500.000 (no letter when there are no chains).
+// CK15+500.000, or B128+20.00 in US station notation (no letter when there
+// are no chains).
 std::string zx_station_text(const ChainTable& chains, double chainage);
 
 // A route with its stationing: the route answers in continuous chainage,

@@ -136,7 +136,7 @@ class HostileInputs : public ::testing::Test {
     ScriptedUi ui(in.alignment_path.value_or(file("alignment.txt", in.alignment)), file("chains.dl", in.chains),
                   file("girders.txt", in.girders));
     const auto start = std::chrono::steady_clock::now();
-    const auto state = kelvarn::app::initialize(ui, InitializeSettings{in.engine, in.step, in.segment});
+    const auto state = kelvarn::app::initialize(ui, InitializeSettings{in.engine, in.step, in.segment, ""});
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (state) {
       EXPECT_TRUE(ui.messages.empty());

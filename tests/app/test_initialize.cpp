@@ -74,8 +74,8 @@ class ScriptedUi : public kelvarn::app::InitializeUi {
   std::vector<std::optional<std::string>> answers_;
 };
 
-const InitializeSettings kMainlineSettings{Engine::mainline, "0.1", "2"};
-const InitializeSettings kInterchangeSettings{Engine::interchange, "0.1", "2"};
+const InitializeSettings kMainlineSettings{Engine::mainline, "0.1", "2", ""};
+const InitializeSettings kInterchangeSettings{Engine::interchange, "0.1", "2", ""};
 
 class InitializeDriver : public ::testing::Test {
  protected:
@@ -307,7 +307,7 @@ TEST_F(InitializeDriver, SettingTextsAreReadLeniently) {
                  "90\n1.25 4x2.5\n-1.25 (4*-2.5)\n12 0.5 -0.5 -12\n12.5 0.25 -0.25 -12.5\n"
                  "1 1530 1560\n2 1560 1590 0 3\n");
   ScriptedUi plain({kMainline, "", girders});  // no chain file: no broken chains
-  const auto state = kelvarn::app::initialize(plain, {Engine::mainline, "  0.25m ", " 2.5m"});
+  const auto state = kelvarn::app::initialize(plain, {Engine::mainline, "  0.25m ", " 2.5m", ""});
   ASSERT_NE(state, nullptr) << plain.messages.at(0).detail;
   EXPECT_EQ(state->step_len, 0.25);
   EXPECT_EQ(state->layout.step_len, 0.25);

@@ -37,6 +37,7 @@
 #include "app/plan_view.h"
 #include "app/version.h"
 #include "app/window_services.h"
+#include "support/program_run.h"
 
 // Addresses in a failure message as their text.
 void PrintTo(const QUrl& url, std::ostream* out) { *out << url.toString().toStdString(); }
@@ -94,6 +95,15 @@ class Recorder : public kelvarn::app::WindowServices {
   std::optional<QString> save_file(QWidget*, const FilePrompt& prompt) override {
     save_prompts.push_back(prompt);
     return next(save_answers);
+  }
+  std::deque<std::optional<QString>> choice_answers;  // empty: the user cancels
+  std::vector<QStringList> choice_items;
+  std::vector<QString> choice_labels;
+  std::optional<QString> choose_item(QWidget*, const QString&, const QString& label,
+                                     const QStringList& items) override {
+    choice_items.push_back(items);
+    choice_labels.push_back(label);
+    return next(choice_answers);
   }
   void show_message(QWidget*, const Message& message) override { messages.push_back(message); }
   void show_modal(QDialog& dialog) override {
@@ -255,7 +265,7 @@ TEST_F(MainWindow, GroupsStandWhereTheyBelong) {
       previous = frame(name).top();
     }
   };
-  top_to_bottom({"Option3", "Option4", "Command4"});
+  top_to_bottom({"Option3", "Option4", "Option5", "Command4"});
   top_to_bottom({"Check1", "Check2", "xpcmdbutton1", "xpcmdbutton2", "xpcmdbutton3"});
   // The bottom row: more software, help, exit from left to right.
   EXPECT_LT(frame("xpcmdbutton4").right(), frame("xpcmdbutton6").left());
@@ -537,6 +547,54 @@ TEST_F(MainWindow, InterchangeAsksForTwoFilesOnly) {
   std::vector<QString> titles;
   for (const FilePrompt& prompt : services_.open_prompts) titles.push_back(prompt.title);
   EXPECT_EQ(titles, (std::vector<QString>{"读取平面资料", "读取梁长资料"}));
+  EXPECT_TRUE(outputs_enabled());
+}
+
+// The third form: the LandXML file (filter *.xml), no chain prompt, the
+// girder file; a file of two alignments asks which one, a cancelled choice
+// ends the run like a cancelled prompt.
+TEST_F(MainWindow, LandxmlFormAsksForTheFileTheAlignmentAndTheGirders) {
+  EXPECT_EQ(child<QRadioButton>("Option5")->text(), "LandXML");
+  child<QRadioButton>("Option5")->setChecked(true);
+  const QString data = QStringLiteral(KELVARN_SOURCE_DIR "/tests/data/landxml/");
+  services_.open_answers = {data + "feet_route.xml", data + "feet_girders.txt"};
+  button("Command4")->click();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages.front().detail;
+  ASSERT_EQ(services_.open_prompts.size(), 2u);
+  EXPECT_EQ(services_.open_prompts[0].title, "读取LandXML资料");
+  EXPECT_TRUE(services_.open_prompts[0].filter.contains("*.xml"));
+  EXPECT_EQ(services_.open_prompts[1].title, "读取梁长资料");
+  EXPECT_TRUE(services_.choice_items.empty());  // one alignment: no choice
+  ASSERT_NE(window_.state(), nullptr);
+  EXPECT_EQ(window_.state()->unit, kelvarn::alignment::landxml::LinearUnit::us_survey_foot);
+  EXPECT_TRUE(outputs_enabled());
+
+  // Two alignments: the choice lists both; the second is laid.
+  kelvarn::testing::Sandbox sandbox;
+  std::string text = kelvarn::testing::slurp((data + "feet_route.xml").toStdString());
+  std::string second = text.substr(text.find("<Alignment "), text.find("</Alignments>") - text.find("<Alignment "));
+  second.replace(second.find("Feet road"), 9, "Ramp B");
+  text.insert(text.find("</Alignments>"), second);
+  const QString two = QString::fromStdString(sandbox.write_file("two.xml", text).string());
+  services_.clear();
+  services_.open_answers = {two, data + "feet_girders.txt"};
+  services_.choice_answers = {QStringLiteral("Ramp B")};
+  button("Command4")->click();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages.front().detail;
+  ASSERT_EQ(services_.choice_items.size(), 1u);
+  EXPECT_EQ(services_.choice_items[0], (QStringList{"Feet road", "Ramp B"}));
+  EXPECT_TRUE(services_.choice_labels[0].contains("two.xml")) << services_.choice_labels[0].toStdString();
+  EXPECT_EQ(window_.state()->alignment_name, "Ramp B");
+  EXPECT_EQ(services_.open_prompts.size(), 2u);  // the choice comes between the two prompts
+
+  // A cancelled choice: the cancelled message, the last result kept.
+  services_.clear();
+  services_.choice_items.clear();
+  services_.open_answers = {two};
+  button("Command4")->click();
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].text, "读取文件被取消！");
+  EXPECT_EQ(window_.state()->alignment_name, "Ramp B");
   EXPECT_TRUE(outputs_enabled());
 }
 

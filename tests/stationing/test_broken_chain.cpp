@@ -140,6 +140,28 @@ TEST(NoChains, DisplayTextRoundsWithCarry) {
   for (const auto& c : cases) EXPECT_EQ(zx_station_text(none, c.chainage), c.text) << c.chainage;
 }
 
+// A route in feet writes US stations: hundreds, two digits of feet, two
+// decimals, with the carry of the rounding and the chain letter.
+TEST(UsStations, HundredsPlusFeetWithCarryAndLetter) {
+  ChainTable feet = no_broken_chains(kRouteEnd);
+  feet.notation = StationNotation::us_station;
+  struct Case {
+    double chainage;
+    const char* text;
+  };
+  const Case cases[] = {
+      {12820, "128+20.00"}, {0, "0+00.00"},       {5.5, "0+05.50"},      {99.996, "1+00.00"},
+      {-12.345, "-0+12.35"}, {-0.004, "0+00.00"}, {123456.78, "1234+56.78"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zx_station_text(feet, c.chainage), c.text) << c.chainage;
+  ChainTable chained = feet;
+  chained.chain_count = 1;
+  chained.chain_back[1] = 500;
+  chained.chain_ahead[1] = 450;
+  chained.chain_back[2] = chained.chain_ahead[2] = kRouteEnd;
+  EXPECT_EQ(zx_station_text(chained, 600), "B5+50.00");
+}
+
 TEST(ShortestNumber, GeneralFormWithoutPadding) {
   EXPECT_EQ(shortest_general_text(12850), "12850");
   EXPECT_EQ(shortest_general_text(15320.5), "15320.5");

@@ -570,6 +570,8 @@ class ExampleFiles : public app::InitializeUi {
         return folder + "mainline.dl";
       case app::Dialog::girders:
         return folder + "mainline_girders.txt";
+      case app::Dialog::landxml:
+        return std::nullopt;
     }
     return std::nullopt;
   }

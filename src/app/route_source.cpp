@@ -1,0 +1,89 @@
+#include "app/route_source.h"
+
+#include <utility>
+
+#include "alignment/interchange.h"
+#include "alignment/landxml_route.h"
+#include "common/failure.h"
+#include "common/text_input.h"
+
+namespace kelvarn::app {
+
+namespace landxml = alignment::landxml;
+
+const char* unit_symbol(LinearUnit unit) {
+  switch (unit) {
+    case LinearUnit::meter: return "m";
+    case LinearUnit::foot: return "ft";
+    case LinearUnit::us_survey_foot: return "US ft";
+  }
+  return "m";
+}
+
+SourcedRoute imported_route(landxml::ImportedAlignment imported) {
+  SourcedRoute out;
+  out.name = imported.name;
+  out.unit = imported.unit;
+  for (const landxml::Warning& w : imported.warnings)
+    out.warnings.push_back({WarningCode::landxml, Where{w.file, w.line, ""}, {w.code, w.text}});
+  if (!imported.profile.empty()) {
+    std::vector<alignment::PviRow> rows;
+    for (const landxml::ProfilePvi& p : imported.profile) rows.push_back({p.station, p.elevation, p.radius, p.line});
+    out.profile.emplace(std::move(rows), imported.file);
+  }
+  // The file's stations are internal stations: the route's continuous
+  // chainage; its equations become the broken chains of the girder and
+  // elevation files' lettered stations.
+  stationing::ChainTable chains = landxml::chain_table(imported);
+  if (imported.unit != LinearUnit::meter) chains.notation = stationing::StationNotation::us_station;
+  out.stationed = std::make_unique<const stationing::StationedRoute>(
+      landxml::lay_element_route(landxml::to_element_chain(imported)), std::move(chains));
+  out.imported = std::move(imported);
+  return out;
+}
+
+SourcedRoute read_route_source(const RouteSource& source) {
+  if (source.engine == Engine::landxml)
+    return imported_route(landxml::read_landxml(source.alignment, source.alignment_name));
+  SourcedRoute out;
+  std::unique_ptr<const alignment::Route> route = build_route(source.engine, read_text_file(source.alignment));
+  const double route_end = route->end_station();
+  stationing::ChainTable chains = source.engine == Engine::mainline && !source.chains.empty()
+                                      ? stationing::read_broken_chains(read_text_file(source.chains), route_end)
+                                      : stationing::no_broken_chains(route_end);
+  out.stationed = std::make_unique<const stationing::StationedRoute>(std::move(route), std::move(chains));
+  return out;
+}
+
+std::variant<RouteSource, QString> route_source_from(const QCommandLineParser& parser, const RouteOptions& options) {
+  const int given = int(parser.isSet(options.mainline)) + int(parser.isSet(options.interchange)) +
+                    int(parser.isSet(options.landxml));
+  if (given != 1) return QString("give one of --mainline FILE, --interchange FILE and --landxml FILE");
+  RouteSource source;
+  if (parser.isSet(options.mainline)) {
+    source.engine = Engine::mainline;
+    source.alignment = parser.value(options.mainline).toStdString();
+  } else if (parser.isSet(options.interchange)) {
+    source.engine = Engine::interchange;
+    source.alignment = parser.value(options.interchange).toStdString();
+  } else {
+    source.engine = Engine::landxml;
+    source.alignment = parser.value(options.landxml).toStdString();
+  }
+  if (source.alignment.empty()) return QString("the alignment option needs a file name");
+  if (parser.isSet(options.chains)) {
+    if (source.engine == Engine::interchange)
+      return QString("--chains belongs to a main line; an interchange ramp has no broken chains");
+    if (source.engine == Engine::landxml)
+      return QString("--chains belongs to a main line; a LandXML alignment brings its own station equations");
+    source.chains = parser.value(options.chains).toStdString();
+  }
+  if (parser.isSet(options.alignment)) {
+    if (source.engine != Engine::landxml) return QString("--alignment picks an alignment of a LandXML file (--landxml)");
+    source.alignment_name = parser.value(options.alignment).toStdString();
+    if (source.alignment_name.empty()) return QString("--alignment needs a name");
+  }
+  return source;
+}
+
+}  // namespace kelvarn::app
