@@ -67,12 +67,14 @@ double setting_number(const std::string& text) {
 // stationing.  Main line: then the broken chains, which close at the route's
 // end, the continuous chainage of its last PI.  Interchange ramp: a ramp's
 // stations are continuous, so no chain file is asked for.
-std::unique_ptr<const stationing::StationedRoute> read_route(InitializeUi& ui, Engine engine) {
-  std::unique_ptr<const alignment::Route> route = build_route(engine, read_chosen(ask(ui, Dialog::alignment)));
+std::unique_ptr<const stationing::StationedRoute> read_route(InitializeUi& ui, Engine engine, Warnings& warnings) {
+  std::unique_ptr<const alignment::Route> route =
+      build_route(engine, read_chosen(ask(ui, Dialog::alignment)), &warnings);
   const double route_end = route->end_station();
-  stationing::ChainTable chains = engine == Engine::mainline
-                                      ? stationing::read_broken_chains(read_chosen(ask(ui, Dialog::chains)), route_end)
-                                      : stationing::no_broken_chains(route_end);
+  stationing::ChainTable chains =
+      engine == Engine::mainline
+          ? stationing::read_broken_chains(read_chosen(ask(ui, Dialog::chains)), route_end, &warnings)
+          : stationing::no_broken_chains(route_end);
   return std::make_unique<const stationing::StationedRoute>(std::move(route), std::move(chains));
 }
 
@@ -95,10 +97,12 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
   state->engine = settings.engine;
   state->settings = settings;
   state->step_len = setting_number(settings.step_text);  // before any prompt
-  state->stationed = read_route(ui, settings.engine);
+  state->stationed = read_route(ui, settings.engine, state->warnings);
   state->girder_file = ask(ui, Dialog::girders);
   state->girders = stationing::read_girder_data(read_chosen(state->girder_file), state->chains(),
-                                                settings.segment_text);
+                                                settings.segment_text, &state->warnings);
+  stationing::warn_spans_off_route(state->girders, state->girder_file, state->route().start_station(),
+                                   state->route().end_station(), state->chains(), state->warnings);
   state->layout =
       layout::compute_layout(state->girders, state->route(), state->step_len,
                              [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); });
@@ -117,6 +121,10 @@ std::unique_ptr<ProgramState> initialize(InitializeUi& ui, const InitializeSetti
     std::unique_ptr<ProgramState> state = run_stages(ui, settings, done);
     net.check("Initialize");
     if (done) ui.show_progress({layout::LayoutStage::complete, 0, 0});
+    if (!state->warnings.empty()) {
+      const FloatingPointFlagsKept kept;
+      ui.show_warnings(state->warnings);
+    }
     return state;
   } catch (const CheckFailed& failure) {
     ui.show_message(check_message(failure));

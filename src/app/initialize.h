@@ -70,6 +70,11 @@ class InitializeUi {
   // progress_caption(event) on the Initialize button ("  开始初始化",
   // "  正在初始化 3/12", "  初始化完毕").
   virtual void show_progress(const layout::LayoutProgress& event) = 0;
+
+  // The warnings of a successful run, all at once after its completion (the
+  // window: one list; the command line prints them after the run).  Called
+  // only when there are any.
+  virtual void show_warnings(const Warnings& warnings) { (void)warnings; }
 };
 
 // The settings the run reads: the alignment form and the current texts of the
