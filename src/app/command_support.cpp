@@ -10,8 +10,23 @@
 
 namespace kelvarn::app {
 
+QString usage_style(QString message) {
+  message = message.trimmed();
+  if (message.endsWith('.')) message.chop(1);
+  // Qt names an unknown option without its dashes: 'foo' for --foo, 'x' for -x.
+  static const QString kUnknown = "Unknown option '";
+  if (message.startsWith(kUnknown) && message.endsWith('\'')) {
+    const QString name = message.mid(kUnknown.size(), message.size() - kUnknown.size() - 1);
+    message = "unknown option \"" + QString(name.size() == 1 ? "-" : "--") + name + "\"";
+  }
+  message.replace('\'', '"');
+  if (!message.isEmpty() && message.front().isUpper() && !(message.size() > 1 && message[1].isUpper()))
+    message.front() = message.front().toLower();
+  return message;
+}
+
 int usage_error(const QString& command, const QString& message, const char* usage) {
-  std::cerr << "kelvarn " << command.toStdString() << ": " << message.toStdString() << "\n\n"
+  std::cerr << "kelvarn " << command.toStdString() << ": " << usage_style(message).toStdString() << "\n\n"
             << usage << "Run \"kelvarn " << command.toStdString()
             << " --help\" for more.\n";
   return kExitUsage;

@@ -50,6 +50,7 @@ bool paints_png(int argc, char** argv) {
 int main(int argc, char** argv) {
   hold_closed_standard_descriptors();
   if (argc < 2) return kelvarn::app::open_window();
+  qInstallMessageHandler(kelvarn::app::toolkit_messages);
   if (paints_png(argc, argv)) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

@@ -95,6 +95,9 @@ class Form1 : public QMainWindow, public InitializeUi {
   std::optional<std::string> prompt(Dialog which, const std::string& title, const std::string& filter) override;
   void show_message(const Message& message) override;
   void show_progress(const layout::LayoutProgress& event) override;
+  // The warnings of a successful Initialize: one non-modal box, the list as
+  // its detail.
+  void show_warnings(const Warnings& warnings) override;
 
  private:
   // One output command: its save dialog, the name it derives from the girder

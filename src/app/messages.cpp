@@ -94,6 +94,13 @@ constexpr CatalogueEntry kCatalogue[] = {
      "the vertical profile of %1 replaces the profile of the alignment file", 1},
     {warning_place, "warning_place", "", "%1, line %2, %3", 3},
     {warning_place_file, "warning_place_file", "", "%1", 1},
+    // The command line's conventions.
+    {step_that_fits_text, "step_that_fits_text", "可用的步长：--step %1", "--step %1 would fit", 1},
+    // The window's list of the warnings of a successful Initialize.
+    {warnings_title, "warnings_title", "警告", "Warnings", 0},
+    {warnings_text, "warnings_text", "初始化完毕，但有 %1 条警告：结果照常算出，请核对下列输入。",
+     "Initialize finished with %1 warnings: the result is computed as always; check the input below.", 1, 1,
+     "Initialize finished with 1 warning: the result is computed as always; check the input below."},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),

@@ -92,6 +92,11 @@ enum class MessageId {
   warning_profile_overridden,
   warning_place,       // {file, line, field}: where a warning was found
   warning_place_file,  // {file}: a warning of a whole file
+  // The command line's conventions.
+  step_that_fits_text,  // {step}: the --step with which the drawing's curves fit
+  // The window's list of the warnings of a successful Initialize.
+  warnings_title,
+  warnings_text,  // {count}
   // New entries go above this line, each feature in a block of its own.
   entry_count_  // not an entry: the number of entries
 };
