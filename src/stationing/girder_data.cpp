@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -299,6 +300,7 @@ void read_span_rows(const TextFile& file, const ChainTable& chains, std::string_
 // the spans before it.  One warning per span that reaches into an earlier one.
 void warn_overlapping_spans(const TextFile& file, const GirderData& data, Warnings& warnings) {
   constexpr double kTolerance = 1e-6;  // metres: spans meeting at a pier line touch, they do not overlap
+  std::set<std::pair<std::size_t, std::size_t>> reported;  // a pair overlapping on both decks is told once
   for (const Deck deck : kDecks) {
     std::vector<std::size_t> order;
     for (std::size_t k = 0; k < data.spans.size(); ++k)
@@ -308,7 +310,7 @@ void warn_overlapping_spans(const TextFile& file, const GirderData& data, Warnin
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return low(a) < low(b); });
     std::optional<std::size_t> reach;  // the span reaching highest so far
     for (const std::size_t k : order) {
-      if (reach && low(k) < high(*reach) - kTolerance)
+      if (reach && low(k) < high(*reach) - kTolerance && reported.emplace(k, *reach).second)
         warnings.push_back({WarningCode::spans_overlap, Where{file.path, span_row_line(k), "span row"},
                             {data.spans[k].name, data.spans[*reach].name}});
       if (!reach || high(k) > high(*reach)) reach = k;

@@ -59,8 +59,10 @@ class Sandbox {
     return path;
   }
 
-  // Runs the program in the sandbox's folder, without DISPLAY and
-  // WAYLAND_DISPLAY, with HOME and XDG_RUNTIME_DIR set to the sandbox.
+  // Runs the program in the sandbox's folder, without DISPLAY,
+  // WAYLAND_DISPLAY and QT_QPA_PLATFORM (the test program's own offscreen
+  // platform would start the window), with HOME and XDG_RUNTIME_DIR set to
+  // the sandbox.
   Outcome execute(const std::string& program, const std::vector<std::string>& arguments) const {
     const std::filesystem::path out = home_ / "stdout", err = home_ / "stderr";
     std::vector<std::string> environment{"HOME=" + home_.string(),
@@ -68,7 +70,8 @@ class Sandbox {
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
       const std::string name = entry.substr(0, entry.find('='));
-      if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "DISPLAY" && name != "WAYLAND_DISPLAY") {
+      if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" &&
+          name != "QT_QPA_PLATFORM") {
         environment.push_back(entry);
       }
     }
