@@ -1,6 +1,7 @@
 #include "alignment/alignment_model.h"
 
 #include <charconv>
+#include <cmath>
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -58,6 +59,17 @@ double dms_to_deg(double value) {
   const double minutes = std::floor(two_digit_field(decimals, 0));
   const double seconds = two_digit_field(decimals, 2);
   return (minutes / 60 + degrees + seconds / 3600) * sign;
+}
+
+std::optional<WarningCode> dms_suspicion(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= kDmsDegreeLimit) return std::nullopt;
+  const std::string text = shortest_fixed(std::fabs(value));
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return std::nullopt;
+  const std::string_view decimals = std::string_view(text).substr(point + 1);
+  if (two_digit_field(decimals, 0) >= 60 || two_digit_field(decimals, 2) >= 60) return WarningCode::dms_minutes_seconds;
+  if (decimals.size() == 1) return WarningCode::dms_looks_decimal;
+  return std::nullopt;
 }
 
 double azimuth(Point p, Point q) {

@@ -12,6 +12,9 @@
 #include <cmath>
 
 #include "common/angles.h"
+#include "common/warning.h"
+
+#include <optional>
 
 namespace kelvarn::alignment {
 
@@ -86,6 +89,12 @@ inline Point rot(double theta, double x, double y) {
 // read from the number's shortest decimal form, so 0.29 is exactly 29'.
 // A ComputeError for 214749 degrees and above, or a non-finite value.
 double dms_to_deg(double value);
+
+// What dms_to_deg reads in a D.MMSS value that is very likely not what was
+// meant: minutes or seconds of 60 or more (120.7000, 120.0075), or a
+// single decimal digit, as decimal degrees are written (120.5 is read as
+// 120 degrees 50 minutes).  Nothing for an ordinary value.
+std::optional<WarningCode> dms_suspicion(double value);
 
 // Bearing from p to q in [0, 2 pi); due north is 0.  Coincident points give
 // 3 pi/2, a vertical difference of zero with q north of p gives 0.

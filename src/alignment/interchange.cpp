@@ -17,6 +17,7 @@
 
 #include "alignment/spiral.h"
 #include "common/failure.h"
+#include "common/number_text.h"
 
 namespace kelvarn::alignment {
 namespace {
@@ -344,13 +345,21 @@ ElementKind element_kind(Radius r_start, Radius r_end) {
   return ElementKind::spiral_between_radii;
 }
 
-ElementChainInput ht_read_alignment(const TextFile& file) {
+ElementChainInput ht_read_alignment(const TextFile& file, Warnings* warnings) {
   ElementChainInput chain;
   FreeFormatReader reader(file);
   chain.start_station = head_number(reader, file, "start station");
   chain.start.x = head_number(reader, file, "start X");
   chain.start.y = head_number(reader, file, "start Y");
   const double bearing_dms = head_number(reader, file, "start bearing");
+  if (warnings != nullptr)
+    if (const std::optional<WarningCode> suspicion = dms_suspicion(bearing_dms)) {
+      // The line holding the bearing: the one before the first element line.
+      const Where where{file.path, reader.next_line() - 1, "start bearing"};
+      std::vector<std::string> args{shortest_text(bearing_dms)};
+      if (*suspicion == WarningCode::dms_looks_decimal) args.push_back(fixed_text(dms_to_deg(bearing_dms), 6));
+      warnings->push_back({*suspicion, where, std::move(args)});
+    }
 
   // One element per line up to the first blank line or the end of the file.
   const int last_line = static_cast<int>(file.lines.size());

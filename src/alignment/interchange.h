@@ -64,8 +64,10 @@ struct ElementRow {
 // ht_read_alignment: reads an element file: four free-format head numbers
 // (start station, X, Y, bearing D.MMSS), then one line of three numbers per
 // element up to the first blank line; exactly 9999 is the infinite radius.
-// An InputError names the file, the line and what is wrong.
-ElementChainInput ht_read_alignment(const TextFile& file);
+// An InputError names the file, the line and what is wrong.  When `warnings`
+// is given, a start bearing that is very likely not meant as D.MMSS
+// (dms_suspicion) is reported there.
+ElementChainInput ht_read_alignment(const TextFile& file, Warnings* warnings = nullptr);
 
 // ht_split_elements: the element rows of a chain, every S-spiral split in
 // two at its inflection point (both halves keep its source row, as parts 1

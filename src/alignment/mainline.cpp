@@ -5,6 +5,7 @@
 
 #include "alignment/spiral.h"
 #include "common/failure.h"
+#include "common/number_text.h"
 
 namespace kelvarn::alignment {
 
@@ -470,6 +471,42 @@ RoutePoint finished(RoutePoint p) {
 
 }  // namespace
 
+// A curve whose spirals turn through more than its deflection has no arc
+// left: its arc length comes out negative and the curve doubles back on
+// itself.  The first such PI (ordinary, not a switchback, whose formulas
+// lay its curve out backwards on purpose), 1-based; 0 when there is none.
+constexpr double kArcLengthTolerance = 1e-6;  // metres: spirals that meet exactly leave an arc of 0
+
+int first_negative_arc(const Work& t) {
+  for (int i = 2; i <= t.pi_count() - 1; ++i) {
+    const PiRow& row = t.pi(i);
+    if (!row.as_read.pi_switchback && row.arc_length < -kArcLengthTolerance) return i;
+  }
+  return 0;
+}
+
+std::string negative_arc_detail(const PiRow& row) {
+  return "the spirals of PI '" + row.as_read.pi_name_line + "' (" + shortest_text(row.as_read.pi_spiral_in) +
+         " + " + shortest_text(row.as_read.pi_spiral_out) + " m at radius " + shortest_text(row.as_read.pi_radius) +
+         " m) turn through more than its deflection of " + fixed_text(rad_to_deg(std::abs(row.pi_deflection)), 3) +
+         " degrees: the arc between them would be " + fixed_text(row.arc_length, 3) +
+         " m long; shorten the spirals or enlarge the radius";
+}
+
+// The curve elements of every PI, as the build derives them first.
+Work curve_work(const MainlineInput& input) {
+  Work table;
+  table.start_station = input.start_station;
+  table.rows.reserve(input.pis.size());
+  for (const PiInput& pi : input.pis) table.rows.push_back(PiRow{pi});
+  set_azimuths(table);
+  set_switchback_azimuths(table);
+  set_deflections(table);
+  set_formula_values(table);
+  set_curve_elements(table);
+  return table;
+}
+
 // ---------------------------------------------------------------- interface
 
 MainlineInput zx_read_alignment(const TextFile& file) {
@@ -495,6 +532,11 @@ MainlineInput zx_read_alignment(const TextFile& file) {
   const std::size_t n = input.pis.size();
   if (n < 2) throw InputError(file.path, "a main line needs at least two PIs (start and end point)");
   for (std::size_t k = 1; k + 1 < n; ++k) check_interior_pi(file, data_lines[k], input.pis[k]);
+  // The spirals must fit their deflection; the curve elements are derived
+  // here once for that, so that the refusal names the PI's data line.
+  const Work elements = curve_work(input);
+  if (const int pi = first_negative_arc(elements); pi != 0)
+    throw InputError(file.path, data_lines[static_cast<std::size_t>(pi - 1)], negative_arc_detail(elements.pi(pi)));
   return input;
 }
 
@@ -502,15 +544,8 @@ std::vector<PiRow> zx_build_alignment(const MainlineInput& input) {
   if (input.pis.size() < 2) throw ComputeError("a main line needs at least two PIs");
   if (input.pis.size() > static_cast<std::size_t>(kTableCapacity))
     throw ComputeError("more than " + std::to_string(kTableCapacity) + " PIs");
-  Work table;
-  table.start_station = input.start_station;
-  table.rows.reserve(input.pis.size());
-  for (const PiInput& pi : input.pis) table.rows.push_back(PiRow{pi});
-  set_azimuths(table);
-  set_switchback_azimuths(table);
-  set_deflections(table);
-  set_formula_values(table);
-  set_curve_elements(table);
+  Work table = curve_work(input);
+  if (const int pi = first_negative_arc(table); pi != 0) throw ComputeError(negative_arc_detail(table.pi(pi)));
   set_stations(table);
   set_key_points(table);
   set_query_trig(table);

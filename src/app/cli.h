@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
 
 namespace kelvarn::app {
 
@@ -15,6 +16,12 @@ namespace kelvarn::app {
 // on (DISPLAY or WAYLAND_DISPLAY set); returns its exit status.  Without a
 // display it says so on stderr and returns 1.
 int open_window();
+
+// The toolkit's messages as the program passes them on to stderr: its
+// warnings and errors, without its debug lines and without the remarks that
+// concern no user (the platform plugin's, an unset XDG_RUNTIME_DIR).  Handed
+// to qInstallMessageHandler for the headless commands.
+void toolkit_messages(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
 // Runs the command line; arguments[0] is the program, arguments[1] the
 // command or a global option.  Needs a QCoreApplication.  Returns the exit

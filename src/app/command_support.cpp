@@ -10,8 +10,23 @@
 
 namespace kelvarn::app {
 
+QString usage_style(QString message) {
+  message = message.trimmed();
+  if (message.endsWith('.')) message.chop(1);
+  // Qt names an unknown option without its dashes: 'foo' for --foo, 'x' for -x.
+  static const QString kUnknown = "Unknown option '";
+  if (message.startsWith(kUnknown) && message.endsWith('\'')) {
+    const QString name = message.mid(kUnknown.size(), message.size() - kUnknown.size() - 1);
+    message = "unknown option \"" + QString(name.size() == 1 ? "-" : "--") + name + "\"";
+  }
+  message.replace('\'', '"');
+  if (!message.isEmpty() && message.front().isUpper() && !(message.size() > 1 && message[1].isUpper()))
+    message.front() = message.front().toLower();
+  return message;
+}
+
 int usage_error(const QString& command, const QString& message, const std::string& usage) {
-  std::cerr << say(MessageId::cli_usage_error, {command.toStdString(), message.toStdString()}) << "\n\n"
+  std::cerr << say(MessageId::cli_usage_error, {command.toStdString(), usage_style(message).toStdString()}) << "\n\n"
             << usage << say(MessageId::cli_usage_more, {command.toStdString()}) << '\n';
   return kExitUsage;
 }

@@ -57,6 +57,9 @@ struct BridgeRun {
   // as given.
   std::string input_names_from;
   std::string elevations;  // the elevation data file (标高资料); empty: no bearings
+  bool strict = false;    // any warning fails the run: nothing written, exit 1
+  bool quiet = false;     // only warnings and errors on stderr: no summary, no progress bar
+  bool verbose = false;   // also the stages and their times, and the drawing's completion, on stderr
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on
@@ -64,8 +67,13 @@ struct BridgeRun {
 // exit status.
 int run_bridge(const BridgeRun& run);
 
-// The message and the usage on stderr, with a pointer to the help; returns
-// kExitUsage.
+// A usage error in the one style of the command line: lower case, no full
+// stop, every option with its dashes (Qt's "Unknown option 'foo'." becomes
+// unknown option "--foo").
+QString usage_style(QString message);
+
+// The message (in usage_style) and the usage on stderr, with a pointer to the
+// help; returns kExitUsage.
 int usage_error(const QString& command, const QString& message, const std::string& usage);
 
 // The one error handler of a command.  It clears the floating-point flags,

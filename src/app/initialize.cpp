@@ -71,11 +71,11 @@ double setting_number(const std::string& text) {
 // end, the continuous chainage of its last PI.  Interchange ramp: a ramp's
 // stations are continuous, so no chain file is asked for.
 std::unique_ptr<const stationing::StationedRoute> read_route(const std::function<TextFile(Dialog)>& read,
-                                                             Engine engine) {
-  std::unique_ptr<const alignment::Route> route = build_route(engine, read(Dialog::alignment));
+                                                             Engine engine, Warnings& warnings) {
+  std::unique_ptr<const alignment::Route> route = build_route(engine, read(Dialog::alignment), &warnings);
   const double route_end = route->end_station();
   stationing::ChainTable chains = engine == Engine::mainline
-                                      ? stationing::read_broken_chains(read(Dialog::chains), route_end)
+                                      ? stationing::read_broken_chains(read(Dialog::chains), route_end, &warnings)
                                       : stationing::no_broken_chains(route_end);
   return std::make_unique<const stationing::StationedRoute>(std::move(route), std::move(chains));
 }
@@ -148,11 +148,13 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
     state->landxml_consistency = imported.imported->consistency;
     state->warnings = std::move(imported.warnings);
   } else {
-    state->stationed = read_route(read, settings.engine);
+    state->stationed = read_route(read, settings.engine, state->warnings);
   }
   TextFile girder_file = read(Dialog::girders);
   state->girder_file = girder_file.path;
-  state->girders = stationing::read_girder_data(girder_file, state->chains(), settings.segment_text);
+  state->girders = stationing::read_girder_data(girder_file, state->chains(), settings.segment_text, &state->warnings);
+  stationing::warn_spans_off_route(state->girders, state->girder_file, state->route().start_station(),
+                                   state->route().end_station(), state->chains(), state->warnings);
   state->layout =
       layout::compute_layout(state->girders, state->route(), state->step_len,
                              [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); });
@@ -171,6 +173,10 @@ std::unique_ptr<ProgramState> initialize(InitializeUi& ui, const InitializeSetti
     std::unique_ptr<ProgramState> state = run_stages(ui, settings, done);
     net.check("Initialize");
     if (done) ui.show_progress({layout::LayoutStage::complete, 0, 0});
+    if (!state->warnings.empty()) {
+      const FloatingPointFlagsKept kept;
+      ui.show_warnings(state->warnings);
+    }
     return state;
   } catch (const CheckFailed& failure) {
     ui.show_message(check_message(failure));

@@ -84,6 +84,11 @@ class InitializeUi {
     (void)names;
     return std::string();
   }
+
+  // The warnings of a successful run, all at once after its completion (the
+  // window: one list; the command line prints them after the run).  Called
+  // only when there are any.
+  virtual void show_warnings(const Warnings& warnings) { (void)warnings; }
 };
 
 // The settings the run reads: the alignment form and the current texts of the

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   argc = static_cast<int>(kept.size());
   argv = kept_argv.data();
   if (argc < 2) return open_window();
+  qInstallMessageHandler(kelvarn::app::toolkit_messages);
   if (paints_png(argc, argv)) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

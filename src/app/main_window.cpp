@@ -398,6 +398,14 @@ std::optional<std::string> Form1::choose_alignment(const std::vector<std::string
   return chosen->toStdString();
 }
 
+void Form1::show_warnings(const Warnings& warnings) {
+  std::string list;
+  for (const Warning& warning : warnings) list += warning_text(warning, Language::zh) + "\n";
+  services_.show_notice(this, Message{say(MessageId::warnings_title),
+                                      say(MessageId::warnings_text, {std::to_string(warnings.size())}),
+                                      Icon::warning, list});
+}
+
 void Form1::show_progress(const layout::LayoutProgress& event) {
   initialize_button_->setText(QString::fromStdString(progress_caption(event)));
   initialize_button_->repaint();

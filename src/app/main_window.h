@@ -99,6 +99,10 @@ class Form1 : public QMainWindow, public InitializeUi {
   // The LandXML form: the choice among the alignments of the file.
   std::optional<std::string> choose_alignment(const std::vector<std::string>& names) override;
 
+  // The warnings of a successful Initialize: one non-modal box, the list as
+  // its detail.
+  void show_warnings(const Warnings& warnings) override;
+
  private:
   // One output command: its save dialog, the name it derives from the girder
   // data file, the writer and the text that reports its completion.

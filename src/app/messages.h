@@ -207,10 +207,19 @@ enum class MessageId {
   landxml_choice_label,  // {file, number of alignments}
   prompt_landxml_title,  // the LandXML file's prompt
   prompt_landxml_filter,
+  // The command line's conventions.
+  step_that_fits_text,  // {step}: the --step with which the drawing's curves fit
+  // The window's list of the warnings of a successful Initialize.
+  warnings_title,
+  warnings_text,  // {count}
   // New entries go above this line, each feature in a block of its own.
   // kelvarn diff
   diff_usage,
   diff_help,
+  // The command line's help command and its typos.
+  cli_did_you_mean,  // {the nearest command}, after cli_unknown_command
+  summary_warnings,  // {count}: the summary's count of warnings
+  strict_failed,  // {count}: --strict and a run with warnings
   entry_count_  // not an entry: the number of entries
 };
 

@@ -148,12 +148,13 @@ std::string interchange_table_text(const InterchangeRoute& table) {
   return out;
 }
 
-std::unique_ptr<const alignment::Route> build_route(Engine engine, const TextFile& file) {
+std::unique_ptr<const alignment::Route> build_route(Engine engine, const TextFile& file, Warnings* warnings) {
   if (engine == Engine::landxml) throw Failure("a LandXML file is read by read_route_source, not as a text file");
   if (engine == Engine::mainline) {
     return std::make_unique<const MainlineRoute>(alignment::build_mainline_route(alignment::zx_read_alignment(file)));
   }
-  return std::make_unique<const InterchangeRoute>(alignment::build_element_route(alignment::ht_read_alignment(file)));
+  return std::make_unique<const InterchangeRoute>(
+      alignment::build_element_route(alignment::ht_read_alignment(file, warnings)));
 }
 
 BuiltRoute BuiltRoute::read(Engine engine, const std::string& path) {

@@ -16,6 +16,7 @@
 #include "alignment/interchange.h"
 #include "alignment/mainline.h"
 #include "common/text_input.h"
+#include "common/warning.h"
 
 namespace kelvarn::app {
 
@@ -35,7 +36,9 @@ double mainline_bearing_degrees(double bearing);
 // a route, for the station command and Initialize alike.  An InputError when
 // a line is not what it should be, a ComputeError when the geometry cannot be
 // built.
-std::unique_ptr<const alignment::Route> build_route(Engine engine, const TextFile& file);
+// What the reading found suspicious goes to `warnings` when given.
+std::unique_ptr<const alignment::Route> build_route(Engine engine, const TextFile& file,
+                                                    Warnings* warnings = nullptr);
 
 // One answer of the route query, as printed: "station x y bearing".
 struct StationAnswer {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -45,14 +47,50 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The stages of a run and how long each took, for --verbose.
+class StageClock {
+ public:
+  void stage(std::string name) {
+    const auto now = std::chrono::steady_clock::now();
+    stages_.emplace_back(std::move(name), std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+  }
+
+  // "stage: read the alignment: 0.004 s", one line each, and the total.
+  std::string report() const {
+    std::string out;
+    double total = 0;
+    for (const auto& [name, seconds] : stages_) {
+      out += "stage: " + name + ": " + fixed_text(seconds, 3) + " s\n";
+      total += seconds;
+    }
+    return out + "stage: total: " + fixed_text(total, 3) + " s\n";
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  std::vector<std::pair<std::string, double>> stages_;
+};
+
 // The driver's view of the command line: the prompts answer with the paths
 // given, in whatever order the driver asks.
 class CommandLineUi : public InitializeUi {
  public:
-  CommandLineUi(const BridgeRun& run, bool progress_bar) : run_(run), progress_bar_(progress_bar) {}
+  CommandLineUi(const BridgeRun& run, bool progress_bar, StageClock& clock)
+      : run_(run), progress_bar_(progress_bar), clock_(clock) {}
   ~CommandLineUi() override { end_bar(); }
 
+  // Each prompt ends the stage before it: the driver asks for a file just
+  // before it reads it.
   std::optional<std::string> prompt(Dialog which, const std::string&, const std::string&) override {
+    switch (which) {
+      case Dialog::alignment:
+      case Dialog::landxml: break;
+      case Dialog::chains: clock_.stage("read the alignment"); break;
+      case Dialog::girders:
+        clock_.stage(run_.engine == Engine::mainline ? "read the broken chains" : "read the alignment");
+        break;
+    }
     switch (which) {
       case Dialog::alignment: return run_.alignment;
       case Dialog::chains: return run_.chains;  // empty: no broken chains
@@ -70,6 +108,8 @@ class CommandLineUi : public InitializeUi {
   }
 
   void show_progress(const layout::LayoutProgress& event) override {
+    if (event.stage == layout::LayoutStage::started) clock_.stage("read the girder data");
+    if (event.stage == layout::LayoutStage::complete) clock_.stage("lay out the spans");
     if (!progress_bar_) return;
     std::cerr << '\r' << bar_line(event) << "\x1b[K";
     bar_open_ = true;
@@ -98,6 +138,7 @@ class CommandLineUi : public InitializeUi {
   const BridgeRun& run_;
   bool progress_bar_ = false;
   bool bar_open_ = false;
+  StageClock& clock_;
 };
 
 // How an output is named in the summary and the messages.
@@ -188,7 +229,7 @@ void deck_extremes(Extremes& extremes, const ProgramState& state, Deck deck) {
 std::string girder_text(const ProgramState& state, const std::optional<GirderPick>& pick) {
   if (!pick) return say(MessageId::summary_none);
   return say(MessageId::summary_girder,
-             {shortest_text(pick->length), state.girders.spans[pick->span].name,
+             {fixed_text(pick->length, 3), state.girders.spans[pick->span].name,
               say(pick->deck == Deck::left ? MessageId::deck_left : MessageId::deck_right),
               std::to_string(pick->girder + 1), unit_symbol(state.unit)});
 }
@@ -199,7 +240,7 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
   for (Deck deck : kDecks) deck_extremes(extremes, state, deck);
   std::string out = say(MessageId::summary_spans, {std::to_string(state.girders.span_count()),
                                                     layout_mode_code(result.layout_mode),
-                                                    shortest_text(state.girders.skew_angle)}) + "\n";
+                                                    fixed_text(state.girders.skew_angle, 3) + "°"}) + "\n";
   out += say(MessageId::summary_girders_per_deck,
              {std::to_string(result.girders_of(Deck::left)), std::to_string(result.girders_of(Deck::right))}) + "\n";
   out += route_summary(state);
@@ -217,17 +258,32 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
     if (!picture->empty()) written += (written.empty() ? "" : ", ") + output_name(*picture);
   out += (written.empty() ? say(MessageId::summary_nothing_written) : say(MessageId::summary_written, {written})) +
          "\n";
+  out += say(MessageId::summary_warnings, {std::to_string(state.warnings.size())}) + "\n";
   return out;
 }
 
-// The seven colour numbers of --colors, read like the window's boxes.
+// The seven colour numbers of --colors: whole numbers from 0 to 256 (the
+// drawing's colour index, 256 "by layer"), read strictly.
 std::optional<std::vector<double>> colour_list(const QString& text) {
   const QStringList parts = text.split(',');
   if (parts.size() != 7) return std::nullopt;
   std::vector<double> colours;
-  for (const QString& part : parts) colours.push_back(lenient_number(part.trimmed().toStdString()));
+  for (const QString& part : parts) {
+    const std::optional<double> colour = argument_number(part.trimmed());
+    if (!colour || *colour != std::floor(*colour) || *colour < 0 || *colour > 256) return std::nullopt;
+    colours.push_back(*colour);
+  }
   return colours;
 }
+
+// A length option's value: a finite number greater than 0, read strictly.
+std::optional<double> positive_length(const QString& text) {
+  const std::optional<double> value = argument_number(text.trimmed());
+  if (!value || !(*value > 0)) return std::nullopt;
+  return value;
+}
+
+QString quoted(const QString& value) { return "\"" + value + "\""; }
 
 void set_colours(cad::PlanSettings& plan, const std::vector<double>& c) {
   plan.design_line_color = c[0];
@@ -254,11 +310,15 @@ struct RunOptions {
   QCommandLineOption png{"png", "plan picture (PNG)", "FILE"};
   QCommandLineOption png_width{"png-width", "PNG width in pixels", "PX"};
   QCommandLineOption elevations{"elevations", "elevation data file", "FILE"};
+  QCommandLineOption strict{"strict", "any warning fails the run"};
+  QCommandLineOption quiet{QStringList{"q", "quiet"}, "only warnings and errors"};
+  QCommandLineOption verbose{QStringList{"v", "verbose"}, "the stages and their times"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return route.all() + QList<QCommandLineOption>{girders, step, segment, json, out, no_labels, no_cantilever_lines,
-                                                   text_height, colors, svg, png, png_width, elevations, help};
+                                                   text_height, colors, svg, png, png_width, elevations, strict, quiet,
+                                                   verbose, help};
   }
 };
 
@@ -278,8 +338,15 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   run.chains = route.chains;
   run.alignment_name = route.alignment_name;
   run.girders = parser.value(options.girders).toStdString();
-  if (parser.isSet(options.step)) run.step_text = parser.value(options.step).toStdString();
-  if (parser.isSet(options.segment)) run.segment_text = parser.value(options.segment).toStdString();
+  // The command line checks its values strictly, before any file is read
+  // (the window's boxes keep their lenient reading).
+  for (const auto& [option, text] : {std::pair{&options.step, &run.step_text}, std::pair{&options.segment, &run.segment_text}}) {
+    if (!parser.isSet(*option)) continue;
+    const QString value = parser.value(*option);
+    if (!positive_length(value))
+      return "--" + option->names().first() + " needs a finite number of metres greater than 0, not " + quoted(value);
+    *text = value.trimmed().toStdString();
+  }
   run.json = parser.value(options.json).toStdString();
   if (parser.isSet(options.json) && run.json.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--json"}));
   run.out_dir = parser.value(options.out).toStdString();
@@ -289,8 +356,9 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   run.png = parser.value(options.png).toStdString();
   if (parser.isSet(options.png) && run.png.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--png"}));
   if (parser.isSet(options.png_width)) {
+    if (!parser.isSet(options.png)) return QString("--png-width belongs to --png FILE, which is not given");
     bool whole = false;
-    run.png_width = parser.value(options.png_width).toInt(&whole);
+    run.png_width = parser.value(options.png_width).trimmed().toInt(&whole);
     if (!whole || run.png_width < 16 || run.png_width > 20000)
       return QString::fromStdString(say(MessageId::run_png_width_range));
   }
@@ -298,13 +366,20 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   if (parser.isSet(options.elevations) && run.elevations.empty()) return QString("--elevations needs a file name");
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
-  if (parser.isSet(options.text_height))
-    run.plan.label_height = lenient_number(parser.value(options.text_height).toStdString());
+  if (parser.isSet(options.text_height)) {
+    const std::optional<double> height = positive_length(parser.value(options.text_height));
+    if (!height) return "--text-height needs a number greater than 0, not " + quoted(parser.value(options.text_height));
+    run.plan.label_height = *height;
+  }
   if (parser.isSet(options.colors)) {
     const auto colours = colour_list(parser.value(options.colors));
     if (!colours) return QString::fromStdString(say(MessageId::run_colors_count));
     set_colours(run.plan, *colours);
   }
+  run.strict = parser.isSet(options.strict);
+  run.quiet = parser.isSet(options.quiet);
+  run.verbose = parser.isSet(options.verbose);
+  if (run.quiet && run.verbose) return QString("--quiet and --verbose exclude each other");
   return run;
 }
 
@@ -372,17 +447,53 @@ bool add_elevations(ProgramState& state, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The warnings of the run on stderr, one line each, in the order found.
+void print_warnings(const Warnings& warnings) {
+  std::cout.flush();
+  for (const Warning& warning : warnings) std::cerr << "warning: " << warning_text(warning, Language::en) << '\n';
+  std::cerr.flush();
+}
+
+// The smallest step of the 1-2-5 series above the run's step with which the
+// drawing's curves fit their step count; nothing when none up to 1 km does.
+std::optional<double> step_that_fits(const ProgramState& state, const cad::PlanSettings& plan) {
+  constexpr double kSeries[] = {1, 2, 5};
+  for (double decade = std::pow(10.0, std::floor(std::log10(plan.step_len))); decade <= 1000; decade *= 10)
+    for (const double m : kSeries) {
+      const double step = m * decade;
+      if (!(step > plan.step_len)) continue;
+      cad::PlanSettings tried = plan;
+      tried.step_len = step;
+      try {
+        cad::plan_drawing(state.girders, state.layout, state.route(), tried);
+        return step;
+      } catch (const CheckFailed& failure) {
+        if (failure.problem() != Problem::plan_step_too_small) return std::nullopt;
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int run_bridge(const BridgeRun& run) {
+  StageClock clock;
   std::unique_ptr<ProgramState> state;
   {
-    CommandLineUi ui(run, ::isatty(STDERR_FILENO) == 1);
+    CommandLineUi ui(run, !run.quiet && ::isatty(STDERR_FILENO) == 1, clock);
     state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text, run.alignment_name});
   }
   if (!state) return kExitFailed;
   if (!run.elevations.empty() && !add_elevations(*state, run.elevations)) return kExitFailed;
-  // What the run read and assumed, on stderr whatever the outputs.
-  for (const Warning& warning : state->warnings)
-    std::cerr << "warning: " << warning_text(warning, Language::en) << '\n';
+  if (run.strict && !state->warnings.empty()) {
+    print_warnings(state->warnings);
+    std::cerr << say(MessageId::strict_failed, {std::to_string(state->warnings.size())}) << '\n';
+    return kExitFailed;
+  }
   cad::PlanSettings plan = run.plan;
   plan.step_len = state->step_len;
   // One transaction for every output of the run: all written, or none.
@@ -411,16 +522,30 @@ int run_bridge(const BridgeRun& run) {
     to_standard_output = outputs.writes_standard_output();
     outputs.commit();
   } catch (const OutputFailure& failure) {
+    print_warnings(state->warnings);
     return report_output_failure(output_failure_message(failure), failure.replaced());
   } catch (const std::exception& failure) {
-    return report_output_failure(output_failure_message(failure), {});
+    print_warnings(state->warnings);
+    Message message = output_failure_message(failure);
+    // Too many curve steps: the command line names the step that would do.
+    if (const auto* check = dynamic_cast<const CheckFailed*>(&failure);
+        check != nullptr && check->problem() == Problem::plan_step_too_small)
+      if (const std::optional<double> step = step_that_fits(*state, plan))
+        message.text += "\n" + say(MessageId::step_that_fits_text, {shortest_text(*step)});
+    return report_output_failure(message, {});
   }
+  clock.stage("write the outputs");
+  print_warnings(state->warnings);
   // The output on the standard output stays what it is: every other line
   // goes to stderr then.
   std::ostream& out = to_standard_output ? std::cerr : std::cout;
-  if (!run.out_dir.empty()) out << output_done_text(OutputKind::plan_drawing) << '\n';
-  if (!run.out_dir.empty() && state->bearings) out << output_done_text(OutputKind::bearings) << '\n';
-  out << summary(*state, run);
+  if (run.verbose) {
+    if (!run.out_dir.empty()) std::cerr << output_done_text(OutputKind::plan_drawing) << '\n';
+    if (!run.out_dir.empty() && state->bearings) std::cerr << output_done_text(OutputKind::bearings) << '\n';
+    std::cerr << clock.report();
+    std::cerr.flush();
+  }
+  if (!run.quiet) out << summary(*state, run);
   out.flush();
   return kExitDone;
 }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QPointer>
 #include <QStringList>
 
 #include <algorithm>
@@ -93,6 +94,18 @@ void DesktopServices::show_message(QWidget* parent, const Message& message) {
                   QString::fromStdString(message.text), QMessageBox::Ok, parent);
   if (!message.detail.empty()) box.setDetailedText(QString::fromStdString(message.detail));
   box.exec();
+}
+
+void WindowServices::show_notice(QWidget* parent, const Message& message) {
+  static QPointer<QMessageBox> open;  // the notice still open, closed by the next
+  if (open) open->close();
+  auto* box = new QMessageBox(box_icon(message.icon), QString::fromStdString(message.title),
+                              QString::fromStdString(message.text), QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  if (!message.detail.empty()) box->setDetailedText(QString::fromStdString(message.detail));
+  open = box;
+  box->show();
 }
 
 void DesktopServices::show_modal(QDialog& dialog) { dialog.exec(); }

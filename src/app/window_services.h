@@ -49,6 +49,10 @@ class WindowServices {
   // A message box with its title, text and icon, an OK button and the
   // detail, when there is one, as the box's detailed text.
   virtual void show_message(QWidget* parent, const Message& message) = 0;
+  // The same box, non-modal: it stays open beside the window, which goes on
+  // working (the list of warnings of a successful Initialize).  A new one
+  // replaces the one still open.
+  virtual void show_notice(QWidget* parent, const Message& message);
   // Shows a window modally until it is closed.
   virtual void show_modal(QDialog& dialog) = 0;
   // Hands an address (a web page, a mailto: address, a local file) to the

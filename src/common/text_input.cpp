@@ -9,6 +9,7 @@
 #include "common/text_input.h"
 #include "common/failure.h"
 #include "common/sha256.h"
+#include "common/number_text.h"
 
 #include <iconv.h>
 
@@ -185,8 +186,21 @@ TextFile read_text_file(const std::string& path) {
   // Opening a pipe would wait for a writer, and a device may never end.
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
     throw InputError(path, "is a device or a pipe, not a file");
+  if (status.type() == std::filesystem::file_type::not_found) {
+    // Say which part is missing: the file, or a folder on its way.
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, error))
+      throw InputError(path, "does not exist (no folder " + parent.string() + ")");
+    throw InputError(path, "does not exist");
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path, "cannot be opened");
+  if (!in) {
+    const int cause = errno;
+    throw InputError(path, cause == EACCES || cause == EPERM ? std::string("cannot be opened: permission denied")
+                           : cause != 0 ? "cannot be opened: " + std::generic_category().message(cause)
+                                        : std::string("cannot be opened"));
+  }
   // Read in blocks up to one byte past the limit: a device or a pipe has no
   // size to ask for beforehand.
   std::string bytes;
@@ -283,6 +297,13 @@ double lenient_number(std::string_view text) {
   const std::size_t length = number_length(text);
   if (length == 0) return 0;
   return number_value(text.substr(0, length)).value_or(0.0);
+}
+
+double lenient_number(std::string_view text, const Where& where, Warnings* warnings) {
+  const double value = lenient_number(text);
+  if (warnings != nullptr && !strict_number(text))
+    warnings->push_back({WarningCode::text_not_a_number, where, {std::string(trim_blanks(text)), shortest_general_text(value)}});
+  return value;
 }
 
 std::optional<double> strict_number(std::string_view text) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/limits.h"
+#include "common/warning.h"
 
 namespace kelvarn {
 
@@ -62,6 +63,12 @@ std::vector<std::string> split_fields(std::string_view line, std::size_t most);
 // sign, digits with one optional decimal point, optional exponent), after
 // leading blanks; 0 when the text does not begin with a number.
 double lenient_number(std::string_view text);
+
+// The same lenient reading, reported: when the text (blanks at its ends
+// aside) is not wholly a number, a text_not_a_number warning at `where`
+// with the text and the value read is appended to `warnings` (when given).
+// The value is lenient_number's, whatever is reported.
+double lenient_number(std::string_view text, const Where& where, Warnings* warnings);
 
 // Strict number reading: the whole text (blanks at the ends aside) must be
 // one decimal number of that form; nothing otherwise.

@@ -109,13 +109,15 @@ std::string us_station_text(double station_value) {
 
 }  // namespace
 
-ChainTable read_broken_chains(const TextFile& file, double route_end_station) {
+ChainTable read_broken_chains(const TextFile& file, double route_end_station, Warnings* warnings) {
   ChainTable table;
   for (std::size_t index = 0; index < file.lines.size(); ++index) {
     const int line = static_cast<int>(index) + 1;
     // Fields beyond the second are not read (nor split).
     const std::vector<std::string> fields = split_fields(file.lines[index], 2);
     if (fields.empty()) break;  // an empty line ends the list of chains
+    // A lone -1 on the first line says "no broken chains", as -1 -1 does.
+    if (index == 0 && fields.size() == 1 && strict_number(fields[0]) == -1.0) break;
     if (table.chain_count == kChainCapacity)
       throw InputError(file.path, line,
                        "the broken-chain table holds at most " + std::to_string(kChainCapacity) + " chains");
@@ -130,6 +132,14 @@ ChainTable read_broken_chains(const TextFile& file, double route_end_station) {
   write_closing_entries(table, route_end_station);
   // A first back station of -1 declares a route without broken chains.
   if (table.chain_back[1] == -1) table.chain_count = 0;
+  // Chain k lies after chain k - 1 along the route when its back station,
+  // counted in the numbering that chain k - 1 began, is beyond that
+  // numbering's start, the ahead station of chain k - 1.
+  if (warnings != nullptr)
+    for (int k = 2; k <= table.chain_count; ++k)
+      if (table.chain_back[static_cast<std::size_t>(k)] < table.chain_ahead[static_cast<std::size_t>(k - 1)])
+        warnings->push_back({WarningCode::chains_out_of_order, Where{file.path, k, "back station"},
+                             {std::to_string(k), std::to_string(k - 1)}});
   return table;
 }
 

@@ -44,9 +44,11 @@ struct ChainTable {
 
 // read_broken_chains: reads a broken-chain file (one chain per line: back
 // and ahead station) and writes the closing entries with the route's end
-// chainage.  A first back station of -1, an empty file or a first empty line
-// mean no broken chains.
-ChainTable read_broken_chains(const TextFile& file, double route_end_station);
+// chainage.  A first back station of -1 (alone on its line, or "-1 -1"), an
+// empty file or a first empty line mean no broken chains.  When `warnings`
+// is given, a chain that lies before the chain above it along the route
+// (its back station below the ahead station of the one before) is reported.
+ChainTable read_broken_chains(const TextFile& file, double route_end_station, Warnings* warnings = nullptr);
 
 // no_broken_chains: the table of a route without broken chains (an
 // interchange ramp, or a main line read without a chain file).

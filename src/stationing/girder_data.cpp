@@ -7,9 +7,11 @@
 // such as 1e9*2.5 fails at once.
 #include "stationing/girder_data.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -110,19 +112,22 @@ std::string deck_text(std::string_view line) {
 }
 
 // r*v: r is read before the first "*", v after it, both leniently (so *3 has
-// the repeat count 0 and abc the value 0).  A count of copies must be a whole
-// number and not negative.
-GirderToken read_token(const TextFile& file, int line, const std::string& token) {
+// the repeat count 0 and abc the value 0), each reported when it is not
+// wholly a number.  A count of copies must be a whole number and not
+// negative.
+GirderToken read_token(const TextFile& file, int line, const std::string& token, const char* deck,
+                       Warnings* warnings) {
+  const Where where{file.path, line, deck};
   const std::size_t star = token.find('*');
-  if (star == std::string::npos) return {1, lenient_number(token)};
-  const GirderToken parsed{lenient_number(std::string_view(token).substr(0, star)),
-                           lenient_number(std::string_view(token).substr(star + 1))};
+  if (star == std::string::npos) return {1, lenient_number(token, where, warnings)};
+  const GirderToken parsed{lenient_number(std::string_view(token).substr(0, star), where, warnings),
+                           lenient_number(std::string_view(token).substr(star + 1), where, warnings)};
   if (parsed.repeat_count < 0 || std::floor(parsed.repeat_count) != parsed.repeat_count)
     refuse(file, line, Problem::girder_repeat_count, "repeat count", {token});
   return parsed;
 }
 
-std::vector<GirderToken> read_tokens(const TextFile& file, int line, const char* deck) {
+std::vector<GirderToken> read_tokens(const TextFile& file, int line, const char* deck, Warnings* warnings) {
   // The tokens are counted before they are split: a line of millions of
   // them is refused without building them.
   const std::string text = deck_text(head_line(file, line, deck));
@@ -133,7 +138,7 @@ std::vector<GirderToken> read_tokens(const TextFile& file, int line, const char*
                                                    std::to_string(kGirderTokenCapacity)));
   const std::vector<std::string> texts = split_fields(text);
   std::vector<GirderToken> tokens;
-  for (const std::string& text : texts) tokens.push_back(read_token(file, line, text));
+  for (const std::string& text : texts) tokens.push_back(read_token(file, line, text, deck, warnings));
   return tokens;
 }
 
@@ -156,8 +161,8 @@ void require_deck_room(const TextFile& file, int line, const char* deck,
 }
 
 // The steps of a deck from the design line outward, the tokens expanded in order.
-std::vector<double> read_girder_steps(const TextFile& file, int line, const char* deck) {
-  const std::vector<GirderToken> tokens = read_tokens(file, line, deck);
+std::vector<double> read_girder_steps(const TextFile& file, int line, const char* deck, Warnings* warnings) {
+  const std::vector<GirderToken> tokens = read_tokens(file, line, deck, warnings);
   require_deck_room(file, line, deck, tokens);
   std::vector<double> steps;
   for (const GirderToken& token : tokens)
@@ -200,16 +205,26 @@ void read_edge_lines(const TextFile& file, GirderData& data) {
 
 // --- Span rows ------------------------------------------------------------------
 
-// A station text as continuous chainage, read strictly by read_station:
-// metres with an optional chain letter (B12820) or K notation (K12+820,
-// BK12+820).  A text that is not a station (22x70, a2298) is refused with
-// the file, the line and the field; a station that zh_dlstr refuses (in a
-// gap, or in an overlap without its chain letter) ends the reading with the
-// problem zh_dlstr found, at this line and field.
+// A station text as continuous chainage, read strictly by read_station: a
+// text that is no station is refused with this line and field, and a station
+// that zh_dlstr refuses (in a gap, or in an overlap without its chain letter)
+// ends the reading with the problem zh_dlstr found.  A chain letter while no
+// chain is in force is taken at face value, one past the last chain in the
+// last chain's segment, as always; both are reported.
 double span_station(const TextFile& file, int line, const ChainTable& chains, const std::string& text,
-                    const char* which) {
+                    const char* which, Warnings* warnings) {
   const std::string field = std::string(which) + " station";
-  return require_finite(read_station(chains, text, StationSource{file.path, line, field}), which);
+  const double station = require_finite(read_station(chains, text, StationSource{file.path, line, field}), which);
+  const std::optional<StationText> parts = parse_station_text(text);
+  if (warnings != nullptr && parts && parts->chain_letter != 0) {
+    const Where where{file.path, line, field};
+    const char last_letter = static_cast<char>('A' + chains.chain_count);
+    if (chains.chain_count == 0)
+      warnings->push_back({WarningCode::chain_letter_without_chains, where, {text}});
+    else if (parts->chain_letter > last_letter)
+      warnings->push_back({WarningCode::chain_letter_past_last, where, {text, std::string(1, last_letter)}});
+  }
+  return station;
 }
 
 // The deck of a span: Z left, Y right, ZY both; L, R and LR are the same in
@@ -230,19 +245,25 @@ DeckSide side_of(const TextFile& file, int line, const std::string& field) {
 // The fields are counted before they are split: a row of millions of them is
 // refused without building them.
 void read_span_row(const TextFile& file, int line, const std::string& text, const ChainTable& chains,
-                   std::string_view default_segment_text, GirderData& data) {
+                   std::string_view default_segment_text, GirderData& data, Warnings* warnings) {
   const std::size_t count = count_fields(text);
   if (count < 3 || count > 6) refuse(file, line, Problem::girder_span_field_count, "span row", {std::to_string(count)});
   const std::vector<std::string> fields = split_fields(text);
   SpanRow row;
   row.name = fields[0];
   row.start_text = fields[1];
-  row.start = span_station(file, line, chains, fields[1], "start");
+  row.start = span_station(file, line, chains, fields[1], "start", warnings);
   row.end_text = fields[2];
-  row.end = span_station(file, line, chains, fields[2], "end");
-  row.length_deduction = fields.size() >= 4 ? lenient_number(fields[3]) : 0.0;
-  // lenient_number passes over the leading blanks of the setting's text itself.
-  row.segment_length = lenient_number(fields.size() >= 5 ? std::string_view(fields[4]) : default_segment_text);
+  row.end = span_station(file, line, chains, fields[2], "end", warnings);
+  if (warnings != nullptr && row.end < row.start)
+    warnings->push_back({WarningCode::span_reversed, Where{file.path, line, "end station"}, {row.name}});
+  row.length_deduction =
+      fields.size() >= 4 ? lenient_number(fields[3], Where{file.path, line, "length deduction"}, warnings) : 0.0;
+  // lenient_number passes over the leading blanks of the setting's text
+  // itself; the setting's own text (a window box) is not a field of the file.
+  row.segment_length = fields.size() >= 5
+                           ? lenient_number(fields[4], Where{file.path, line, "segment length"}, warnings)
+                           : lenient_number(default_segment_text);
   row.side = fields.size() == 6 ? side_of(file, line, fields[5]) : DeckSide::both;
   data.spans.push_back(std::move(row));
 }
@@ -251,32 +272,85 @@ void read_span_row(const TextFile& file, int line, const std::string& text, cons
 // first empty line, and whatever follows that is not read.  A bridge needs at
 // least one span.
 void read_span_rows(const TextFile& file, const ChainTable& chains, std::string_view default_segment_text,
-                    GirderData& data) {
+                    GirderData& data, Warnings* warnings) {
   constexpr int kFirstRowLine = 6;
-  for (int line = kFirstRowLine; line <= static_cast<int>(file.lines.size()); ++line) {
+  const int last_line = static_cast<int>(file.lines.size());
+  for (int line = kFirstRowLine; line <= last_line; ++line) {
     const std::string& text = file.lines[static_cast<std::size_t>(line - 1)];
-    if (count_fields(text) == 0) break;
+    if (count_fields(text) == 0) {
+      // The rows after the blank line are not read; say how many there are.
+      if (warnings == nullptr || data.spans.empty()) break;
+      std::size_t unread = 0;
+      for (int after = line + 1; after <= last_line; ++after)
+        if (count_fields(file.lines[static_cast<std::size_t>(after - 1)]) != 0) ++unread;
+      if (unread > 0)
+        warnings->push_back(
+            {WarningCode::rows_after_blank_line, Where{file.path, line, "span rows"}, {std::to_string(unread)}});
+      break;
+    }
     if (data.span_count() == kSpanCapacity)
       throw ComputeError(line_detail(file, line, "more than " + std::to_string(kSpanCapacity) + " spans"));
-    read_span_row(file, line, text, chains, default_segment_text, data);
+    read_span_row(file, line, text, chains, default_segment_text, data, warnings);
   }
   if (data.spans.empty()) refuse(file, kFirstRowLine, Problem::girder_no_span_rows, "span row");
 }
 
+// Spans of one deck that share more than a pier line: per deck, the spans
+// sorted by their lower station, each against the highest upper station of
+// the spans before it.  One warning per span that reaches into an earlier one.
+void warn_overlapping_spans(const TextFile& file, const GirderData& data, Warnings& warnings) {
+  constexpr double kTolerance = 1e-6;  // metres: spans meeting at a pier line touch, they do not overlap
+  std::set<std::pair<std::size_t, std::size_t>> reported;  // a pair overlapping on both decks is told once
+  for (const Deck deck : kDecks) {
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < data.spans.size(); ++k)
+      if (on_deck(data.spans[k].side, deck)) order.push_back(k);
+    const auto low = [&](std::size_t k) { return std::min(data.spans[k].start, data.spans[k].end); };
+    const auto high = [&](std::size_t k) { return std::max(data.spans[k].start, data.spans[k].end); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return low(a) < low(b); });
+    std::optional<std::size_t> reach;  // the span reaching highest so far
+    for (const std::size_t k : order) {
+      if (reach && low(k) < high(*reach) - kTolerance && reported.emplace(k, *reach).second)
+        warnings.push_back({WarningCode::spans_overlap, Where{file.path, span_row_line(k), "span row"},
+                            {data.spans[k].name, data.spans[*reach].name}});
+      if (!reach || high(k) > high(*reach)) reach = k;
+    }
+  }
+}
+
 }  // namespace
 
-GirderData read_girder_data(const TextFile& file, const ChainTable& chains, std::string_view default_segment_text) {
+GirderData read_girder_data(const TextFile& file, const ChainTable& chains, std::string_view default_segment_text,
+                            Warnings* warnings) {
   GirderData data;
   read_layout_line(file, data);
   DeckLines& left = data.deck(Deck::left);
   DeckLines& right = data.deck(Deck::right);
-  left.girder_spacing = read_girder_steps(file, 2, "left deck girder line");
-  right.girder_spacing = read_girder_steps(file, 3, "right deck girder line");
+  left.girder_spacing = read_girder_steps(file, 2, "left deck girder line", warnings);
+  right.girder_spacing = read_girder_steps(file, 3, "right deck girder line", warnings);
   left.girder_offset = girder_offsets(left.girder_spacing, "offset of a left deck girder");
   right.girder_offset = girder_offsets(right.girder_spacing, "offset of a right deck girder");
   read_edge_lines(file, data);
-  read_span_rows(file, chains, default_segment_text, data);
+  read_span_rows(file, chains, default_segment_text, data, warnings);
+  if (warnings != nullptr) warn_overlapping_spans(file, data, *warnings);
   return data;
+}
+
+void warn_spans_off_route(const GirderData& data, const std::string& file, double route_start, double route_end,
+                          const ChainTable& chains, Warnings& warnings) {
+  for (std::size_t k = 0; k < data.spans.size(); ++k) {
+    const SpanRow& row = data.spans[k];
+    const std::pair<double, const std::string*> stations[] = {{row.start, &row.start_text}, {row.end, &row.end_text}};
+    for (const auto& [station, text] : stations) {
+      const char* field = text == &row.start_text ? "start station" : "end station";
+      const Where where{file, span_row_line(k), field};
+      constexpr double kTolerance = 1e-6;  // metres: a span written at the route's very end is on it
+      if (station < route_start - kTolerance)
+        warnings.push_back({WarningCode::station_before_route, where, {*text, zx_station_text(chains, route_start)}});
+      else if (station > route_end + kTolerance)
+        warnings.push_back({WarningCode::station_beyond_route, where, {*text, zx_station_text(chains, route_end)}});
+    }
+  }
 }
 
 }  // namespace kelvarn::stationing

@@ -93,6 +93,27 @@ struct GirderData {
 // anything else that cannot be read (a non-number on lines 1, 4 or 5, a deck
 // beyond its capacity, a missing line) throws InputError or ComputeError, for
 // which the caller shows its data-format message.
-GirderData read_girder_data(const TextFile& file, const ChainTable& chains, std::string_view default_segment_text);
+//
+// Span stations are read strictly (stationing/station_text.h: a chain letter
+// and metres, or the K notation): a text that is no station is refused with
+// its file, line and field.
+//
+// When `warnings` is given, what was read but is very likely not what was
+// meant is appended to it, the result unchanged: a field read leniently from
+// text not wholly a number, a chain letter while no chain is in force or
+// past the last chain, a span ending before its start, spans overlapping on
+// one deck, rows after the blank line that ends the table.
+GirderData read_girder_data(const TextFile& file, const ChainTable& chains, std::string_view default_segment_text,
+                            Warnings* warnings = nullptr);
+
+// The file line of span row `index` (0-based): the rows follow line 5 without
+// a gap.
+inline int span_row_line(std::size_t index) { return static_cast<int>(index) + 6; }
+
+// Warnings for the spans whose stations lie before the route's start or
+// beyond its end (their girders lie on an extended tangent): one per station,
+// its text as written and the route's end as a station text.
+void warn_spans_off_route(const GirderData& data, const std::string& file, double route_start, double route_end,
+                          const ChainTable& chains, Warnings& warnings);
 
 }  // namespace kelvarn::stationing

@@ -487,5 +487,37 @@ TEST(InterchangeRead, Failures) {
   EXPECT_EQ(prepared(lines("0 0 0 0\n", "9999 9999 1\n", 997) + "300 -300 2\n").el_count(), 999);
 }
 
+// A start bearing is D.MMSS: one with 60 or more minutes or seconds, or a
+// single decimal digit as decimal degrees are written, is read as always and
+// reported on its line.
+TEST(InterchangeRead, SuspiciousDmsBearingsAreReported) {
+  const struct {
+    const char* bearing;
+    const char* code;  // "" none
+    std::vector<std::string> args;
+  } cases[] = {
+      {"120.7000", "dms_minutes_seconds", {"120.7"}},
+      {"120.0075", "dms_minutes_seconds", {"120.0075"}},
+      {"120.5", "dms_looks_decimal", {"120.5", "120.833333"}},
+      {"120.3015", "", {}},
+      {"120", "", {}},
+      {"-45.5959", "", {}},
+  };
+  for (const auto& c : cases) {
+    const TextFile file = decode_text("ramp.txt", std::string("0 0 0\n") + c.bearing + "\n9999 9999 100\n");
+    Warnings warnings;
+    const ElementChainInput read = ht_read_alignment(file, &warnings);
+    EXPECT_EQ(read.start_bearing, ht_read_alignment(file).start_bearing) << c.bearing;
+    if (*c.code == 0) {
+      EXPECT_TRUE(warnings.empty()) << c.bearing;
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u) << c.bearing;
+    EXPECT_EQ(warning_name(warnings[0].code), std::string(c.code)) << c.bearing;
+    EXPECT_EQ(warnings[0].where.line, 2) << c.bearing;
+    EXPECT_EQ(warnings[0].args, c.args) << c.bearing;
+  }
+}
+
 }  // namespace
 }  // namespace kelvarn::alignment

@@ -194,7 +194,7 @@ TEST(MainlineRead, SwitchbackMarking) {
 
 TEST(MainlineRead, ListEndsAtBlankNameLineAndSevenFieldsCarryEndRadii) {
   const MainlineInput t =
-      zx_read_alignment(decode_text("f", "r\n0\nA\n0 0 0 0 0\n  B  \n\t1 2 3 4 5 6 7\t\n\nC\n9 9 9 9 9\n"));
+      zx_read_alignment(decode_text("f", "r\n0\nA\n0 0 0 0 0\n  B  \n\t1000 0 300 4 5 6 7\t\n\nC\n9 9 9 9 9\n"));
   ASSERT_EQ(t.pis.size(), 2u);
   EXPECT_EQ(t.pis[1].pi_name_line, "B");
   EXPECT_EQ(t.pis[1].pi_radius_in, Radius::metres(6));
@@ -203,7 +203,7 @@ TEST(MainlineRead, ListEndsAtBlankNameLineAndSevenFieldsCarryEndRadii) {
   EXPECT_TRUE(t.pis[0].pi_radius_in.is_infinite());
   // A written 0 is the infinite radius too.
   const MainlineInput zero =
-      zx_read_alignment(decode_text("f", "r\n0\nA\n0 0 0 0 0\nB\n1 2 3 4 5 0 0\nC\n9 9 9 9 9\n"));
+      zx_read_alignment(decode_text("f", "r\n0\nA\n0 0 0 0 0\nB\n1000 0 300 4 5 0 0\nC\n9 9 9 9 9\n"));
   EXPECT_TRUE(zero.pis[1].pi_radius_in.is_infinite());
   EXPECT_TRUE(zero.pis[1].pi_radius_out.is_infinite());
 }
@@ -371,6 +371,37 @@ TEST(RadiusModel, InfiniteIsAKindNotANumber) {
   EXPECT_EQ(Radius::infinite(), Radius::infinite());
   EXPECT_FALSE(Radius::infinite() == Radius::metres(9999));
   EXPECT_FALSE(Radius::metres(300) == Radius::metres(-300));
+}
+
+}  // namespace
+
+namespace {
+
+// Spirals longer than the deflection allows leave a negative arc: the curve
+// is refused with the PI's data line, not built into a curve that doubles
+// back.  R 50 with complete spirals 80 + 80 on a 31 degree deflection would
+// give an arc of 31 pi/180 * 50 - 80 = -52.947 m; R 500 with the same
+// spirals fits.
+TEST(MainlineRead, SpiralsBeyondTheDeflectionAreRefused) {
+  const auto file = [](const char* curve) {
+    return decode_text("line.jdx", std::string("t\n0\nA\n0 0 0 0 0\nB\n1000 0 ") + curve +
+                                       "\nC\n1857.167199 515.038075 0 0 0\n");
+  };
+  try {
+    zx_read_alignment(file("50 80 80"));
+    ADD_FAILURE() << "read";
+  } catch (const kelvarn::InputError& error) {
+    const std::string detail = error.what();
+    EXPECT_NE(detail.find("line.jdx, line 6: the spirals of PI 'B'"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("-52.947 m"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("31.000 degrees"), std::string::npos) << detail;
+  }
+  const MainlineInput fits = zx_read_alignment(file("500 80 80"));
+  EXPECT_GT(zx_build_alignment(fits)[1].arc_length, 0);
+  // Built from an input made elsewhere, the same curve fails the build.
+  MainlineInput made = fits;
+  made.pis[1].pi_radius = 50;
+  EXPECT_THROW(zx_build_alignment(made), kelvarn::ComputeError);
 }
 
 }  // namespace

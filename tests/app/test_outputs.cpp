@@ -104,14 +104,15 @@ TEST(KelvarnOutputs, DashIsTheStandardOutputAndTheSummaryGoesToStderr) {
   const Sandbox sandbox;
   for (const char* option : {"--json", "--svg"}) {
     SCOPED_TRACE(option);
-    const Outcome run = sandbox.kelvarn(bridge({option, "-", "--out", "out"}));
+    const Outcome run = sandbox.kelvarn(bridge({option, "-", "--out", "out", "--verbose"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const fs::path copy = sandbox.write_file("copy", run.out);
     const Outcome reader = read_back(sandbox, copy, option + 2);
     EXPECT_EQ(reader.status, 0) << reader.err;
     EXPECT_FALSE(contains(run.out, "spans:")) << run.out.substr(0, 200);
     EXPECT_FALSE(contains(run.out, "======")) << run.out.substr(0, 200);
-    EXPECT_TRUE(contains(run.err, "======Plan layout drawing done======")) << run.err;
+    EXPECT_TRUE(contains(run.err, "======Plan layout drawing done======")) << run.err;  // --verbose
+    EXPECT_TRUE(contains(run.err, "stage: total: ")) << run.err;
     EXPECT_TRUE(contains(run.err, "spans: ")) << run.err;
     EXPECT_TRUE(contains(run.err, "written: ")) << run.err;
     EXPECT_TRUE(contains(run.err, "standard output")) << run.err;

@@ -815,7 +815,9 @@ TEST(KelvarnRunOutputs, OutWritesTablesAndDrawingWithTheSettings) {
                                        kExamples + "mainline.dl", "--girders", kExamples + "mainline_girders.txt",
                                        "--out", out.string(), "--no-labels", "--colors", "7,7,7,7,7,7,9"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("======Plan layout drawing done======"), std::string::npos) << run.out;
+  // The drawing's completion line only with --verbose, on stderr.
+  EXPECT_EQ(run.out.find("======"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find("======"), std::string::npos) << run.err;
   for (const char* file : {"girder-lengths.xlsx", "cantilevers.xlsx", "plan.dxf"})
     EXPECT_TRUE(fs::exists(out / file)) << file;
   // Read back by an independent reader: no labels, every entity in colour 7

@@ -252,3 +252,42 @@ TEST(FreeFormatHead, MissingOrUnreadableItem) {
 
 }  // namespace
 }  // namespace kelvarn
+
+namespace {
+
+// The reported lenient reading: the value of lenient_number, and a warning
+// with the text and that value whenever the text is not wholly a number.
+TEST(LenientNumberReported, WarnsForTextNotWhollyANumber) {
+  const struct {
+    const char* text;
+    double value;
+    const char* read_as;  // nullptr: no warning
+  } cases[] = {
+      {"1.45", 1.45, nullptr},
+      {" -2e3 ", -2000, nullptr},
+      {"abc", 0, "0"},
+      {"nan", 0, "0"},
+      {"1,45", 1, "1"},                       // a decimal comma
+      {"\xEF\xBC\x92\xEF\xBC\x92", 0, "0"},     // full-width digits
+      {"22\xE3\x80\x80", 22, "22"},           // a full-width space after the number
+      {"1e999", 0, "0"},                      // beyond the range of numbers
+      {"", 0, "0"},
+  };
+  for (const auto& c : cases) {
+    kelvarn::Warnings warnings;
+    const double value = kelvarn::lenient_number(c.text, kelvarn::Where{"f", 3, "deduction"}, &warnings);
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(value, kelvarn::lenient_number(c.text)) << c.text;
+    if (c.read_as == nullptr) {
+      EXPECT_TRUE(warnings.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u) << c.text;
+    EXPECT_EQ(warnings[0].code, kelvarn::WarningCode::text_not_a_number);
+    EXPECT_EQ(warnings[0].where.line, 3);
+    EXPECT_EQ(warnings[0].args[1], c.read_as) << c.text;
+  }
+  EXPECT_EQ(kelvarn::lenient_number("abc", kelvarn::Where{}, nullptr), 0);  // no list: nothing to tell
+}
+
+}  // namespace

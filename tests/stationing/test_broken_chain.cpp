@@ -175,6 +175,8 @@ TEST(ReadBrokenChains, FilesWithoutChains) {
       {"", "12850 12800"},                    // first line empty
       {"   \t ", "12850 12800"},              // first line blank
       {"-1 0", "12850 12800", "15320.5 15400"},  // -1 switches the chains off
+      {"-1"},                                 // a lone -1, as the manual writes it
+      {" -1 ", "12850 12800"},
   };
   for (const auto& lines : files) {
     const ChainTable table = read_broken_chains(chain_file(lines), kRouteEnd);
@@ -194,6 +196,23 @@ TEST(ReadBrokenChains, ListEndsAtFirstEmptyLineAndExtraFieldsAreIgnored) {
   ASSERT_EQ(table.chain_count, 1);
   EXPECT_EQ(table.chain_ahead[1], 12800);
   EXPECT_EQ(table.chain_back[2], kRouteEnd);
+}
+
+// A chain whose back station lies below the ahead station of the chain
+// before it lies before that chain along the route: reported, read as given.
+TEST(ReadBrokenChains, ChainsOutOfOrderAreReported) {
+  Warnings warnings;
+  const ChainTable table =
+      read_broken_chains(chain_file({"15320.5 15400", "12850 12800", "16000 16010"}), kRouteEnd, &warnings);
+  EXPECT_EQ(table.chain_count, 3);
+  EXPECT_EQ(table.chain_back[2], 12850);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].code, WarningCode::chains_out_of_order);
+  EXPECT_EQ(warnings[0].where.line, 2);
+  EXPECT_EQ(warnings[0].args, (std::vector<std::string>{"2", "1"}));
+  Warnings none;
+  read_broken_chains(chain_file({"12850 12800", "15320.5 15400"}), kRouteEnd, &none);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST(ReadBrokenChains, BadLinesFailWithFileAndLine) {

@@ -145,6 +145,105 @@ TEST(GirderData, StationsWithChainLetters) {
   EXPECT_EQ(span_values(d, &SpanRow::end), (std::vector<double>{12930, 13050, 15470.5}));
 }
 
+// Span stations are read strictly: a text that is no station is refused with
+// the file, the line and the field, before any layout is tried.
+TEST(GirderData, SpanStationsThatAreNoStationsAreRefused) {
+  const struct {
+    const char* row;
+    const char* detail;
+  } cases[] = {
+      {"1 22x70 12630", "bridge.txt, line 6: start station \"22x70\" is not a station"},
+      {"1 12600 a2298", "bridge.txt, line 6: end station \"a2298\" is not a station"},
+      {"1 b12820 12630", "bridge.txt, line 6: start station \"b12820\" is not a station"},
+      {"1 K12+60.5 12630", "start station \"K12+60.5\" is not a station"},
+      {"1 nan 12630", "start station \"nan\" is not a station"},
+  };
+  for (const auto& c : cases) {
+    try {
+      read(example_with(6, c.row));
+      ADD_FAILURE() << c.row << ": read";
+    } catch (const InputError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.detail), std::string::npos) << error.what();
+    }
+  }
+}
+
+// What is read but very likely not meant is reported, the result unchanged.
+TEST(GirderData, WarningsLeaveTheResultAsItWas) {
+  struct Case {
+    Lines lines;
+    ChainTable chains;
+    WarningCode code;
+    int line;
+    const char* field;
+    std::vector<std::string> args;
+  };
+  Lines blank_then_rows = kExample;
+  blank_then_rows.insert(blank_then_rows.end(), {"", "4 12690 12720", "  ", "5 12720 12750"});
+  Lines overlap = kExample;
+  overlap.push_back("4 12640 12700 0 2 ZY");  // into span 2 on both decks
+  const Case cases[] = {
+      {example_with(7, "2 12630 12660 0,08"), {}, WarningCode::text_not_a_number, 7, "length deduction", {"0,08", "0"}},
+      {example_with(7, "2 12630 12660 0.08 abc"), {}, WarningCode::text_not_a_number, 7, "segment length", {"abc", "0"}},
+      {example_with(2, "1.25 4x2.5m"), {}, WarningCode::text_not_a_number, 2, "left deck girder line", {"2.5m", "2.5"}},
+      {example_with(3, "-1.25 (4*\xEF\xBC\x92)"), {}, WarningCode::text_not_a_number, 3, "right deck girder line",
+       {"\xEF\xBC\x92", "0"}},  // a full-width digit
+      {example_with(7, "2 12660 12630 0.08"), {}, WarningCode::span_reversed, 7, "end station", {"2"}},
+      {blank_then_rows, {}, WarningCode::rows_after_blank_line, 9, "span rows", {"2"}},
+      {overlap, {}, WarningCode::spans_overlap, 9, "span row", {"4", "2"}},
+      {example_with(6, "1 B12600 12630"), {}, WarningCode::chain_letter_without_chains, 6, "start station", {"B12600"}},
+      {example_with(6, "1 12600 D12630"), two_chains(), WarningCode::chain_letter_past_last, 6, "end station",
+       {"D12630", "C"}},
+  };
+  for (const Case& c : cases) {
+    const GirderData quiet = read(c.lines, c.chains);
+    Warnings warnings;
+    const GirderData told = read_girder_data(TextFile{"bridge.txt", c.lines}, c.chains, "2", &warnings);
+    ASSERT_FALSE(warnings.empty()) << c.lines[static_cast<std::size_t>(c.line - 1)];
+    const Warning& w = warnings.front();
+    EXPECT_EQ(warning_name(w.code), std::string(warning_name(c.code))) << c.line;
+    EXPECT_EQ(w.where.file, "bridge.txt");
+    EXPECT_EQ(w.where.line, c.line);
+    EXPECT_EQ(w.where.field, c.field);
+    EXPECT_EQ(w.args, c.args);
+    EXPECT_EQ(span_values(told, &SpanRow::start), span_values(quiet, &SpanRow::start));
+    EXPECT_EQ(span_values(told, &SpanRow::length_deduction), span_values(quiet, &SpanRow::length_deduction));
+    EXPECT_EQ(span_values(told, &SpanRow::segment_length), span_values(quiet, &SpanRow::segment_length));
+    EXPECT_EQ(told.deck(Deck::right).girder_offset, quiet.deck(Deck::right).girder_offset);
+  }
+}
+
+// Sound input gives no warning: spans meeting at a pier line, one deck's span
+// beside the other's, the last chain's letter, a blank line at the end.
+TEST(GirderData, SoundInputGivesNoWarning) {
+  Lines lines = kExample;
+  lines.insert(lines.end(), {"4 12660 12690 0.08 2.5 R", "5 C15500 C15530", "", "   "});
+  Warnings warnings;
+  read_girder_data(TextFile{"bridge.txt", lines}, two_chains(), "2", &warnings);
+  for (const Warning& w : warnings) ADD_FAILURE() << warning_name(w.code) << " at line " << w.where.line;
+}
+
+// The spans beyond the route's ends lie on an extended tangent: each such
+// station is named with the route's end it passed.
+TEST(GirderData, SpansBeyondTheRouteAreReported) {
+  Lines lines = kExample;
+  lines[5] = "1 12590 12630";
+  lines[7] = "3 12660 12700.5 0.08 2.5 L";
+  const GirderData d = read(lines);
+  Warnings warnings;
+  warn_spans_off_route(d, "bridge.txt", 12600, 12700, ChainTable{}, warnings);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].code, WarningCode::station_before_route);
+  EXPECT_EQ(warnings[0].where.line, 6);
+  EXPECT_EQ(warnings[0].args, (std::vector<std::string>{"12590", "K12+600.000"}));
+  EXPECT_EQ(warnings[1].code, WarningCode::station_beyond_route);
+  EXPECT_EQ(warnings[1].where.field, "end station");
+  EXPECT_EQ(warnings[1].args, (std::vector<std::string>{"12700.5", "K12+700.000"}));
+  Warnings none;
+  warn_spans_off_route(d, "bridge.txt", 12590, 12700.5, ChainTable{}, none);
+  EXPECT_TRUE(none.empty());
+}
+
 // A refused station ends the reading with the chain's problem at the row's
 // line and field; the bad deck flag on the same row is never reached.
 TEST(GirderData, RefusedStationShowsOnlyTheChainMessage) {

@@ -61,14 +61,18 @@ class Sandbox {
 
   // Runs the program in the sandbox's folder, without DISPLAY and
   // WAYLAND_DISPLAY, with HOME and XDG_RUNTIME_DIR set to the sandbox.
-  Outcome execute(const std::string& program, const std::vector<std::string>& arguments) const {
+  // Without `keep_platform`, QT_QPA_PLATFORM goes too (kelvarn honours it:
+  // the test program's own offscreen platform would start its window).
+  Outcome execute(const std::string& program, const std::vector<std::string>& arguments,
+                  bool keep_platform = true) const {
     const std::filesystem::path out = home_ / "stdout", err = home_ / "stderr";
     std::vector<std::string> environment{"HOME=" + home_.string(),
                                          "XDG_RUNTIME_DIR=" + (home_ / "run").string()};
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
       const std::string name = entry.substr(0, entry.find('='));
-      if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "DISPLAY" && name != "WAYLAND_DISPLAY") {
+      if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" &&
+          (keep_platform || name != "QT_QPA_PLATFORM")) {
         environment.push_back(entry);
       }
     }
@@ -95,7 +99,7 @@ class Sandbox {
     return run;
   }
 
-  Outcome kelvarn(const std::vector<std::string>& arguments) const { return execute(KELVARN_BINARY, arguments); }
+  Outcome kelvarn(const std::vector<std::string>& arguments) const { return execute(KELVARN_BINARY, arguments, false); }
 
  private:
   std::filesystem::path home_;
