@@ -48,6 +48,7 @@ struct BridgeRun {
   std::string svg;        // where to write the plan as an SVG picture; empty: nowhere
   std::string png;        // where to write the plan as a PNG picture; empty: nowhere
   int png_width = 2000;   // the PNG's width in pixels
+  unsigned jobs = 0;      // the layout's threads; 0: the cores of the CPU affinity set
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

@@ -10,6 +10,7 @@
 #include "common/fp_net.h"
 #include "common/text_input.h"
 #include "layout/girder_layout.h"
+#include "layout/span_pool.h"
 
 namespace kelvarn::app {
 
@@ -101,7 +102,8 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
                                                 settings.segment_text);
   state->layout =
       layout::compute_layout(state->girders, state->route(), state->step_len,
-                             [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); });
+                             [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); },
+                             settings.jobs != 0 ? settings.jobs : layout::available_cores());
   return state;
 }
 

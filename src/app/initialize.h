@@ -79,6 +79,7 @@ struct InitializeSettings {
   Engine engine = Engine::mainline;
   std::string step_text = "0.1";
   std::string segment_text = "2";
+  unsigned jobs = 0;  // the layout's threads; 0: the cores of the CPU affinity set
 };
 
 // Everything one successful Initialize built; the outputs only read it.

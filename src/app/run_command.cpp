@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -62,6 +64,9 @@ Options:
                       bar and a north arrow); - for the standard output
   --png FILE          write the same picture as a PNG image; needs no display
   --png-width PX      the PNG's width in pixels (default 2000, 16 to 20000)
+  --jobs N            lay out the spans on N threads (a whole number, at
+                      least 1; default: the cores the process may run on);
+                      the results are the same whatever the number
   --no-labels         the drawing without girder labels
   --no-cantilever-lines
                       the drawing without edge-girder edge lines and
@@ -240,6 +245,20 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
   return out;
 }
 
+// The thread count of --jobs: digits only, at least 1; a count beyond what
+// an unsigned holds is held at its largest (the layout uses no more threads
+// than it has work for).
+std::optional<unsigned> job_count(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  unsigned long long count = 0;
+  for (const QChar c : text) {
+    if (c < QChar('0') || c > QChar('9')) return std::nullopt;
+    count = std::min<unsigned long long>(count * 10 + static_cast<unsigned>(c.unicode() - '0'), UINT_MAX);
+  }
+  if (count < 1) return std::nullopt;
+  return static_cast<unsigned>(count);
+}
+
 // The seven colour numbers of --colors, read like the window's boxes.
 std::optional<std::vector<double>> colour_list(const QString& text) {
   const QStringList parts = text.split(',');
@@ -275,11 +294,12 @@ struct RunOptions {
   QCommandLineOption svg{"svg", "plan picture (SVG)", "FILE"};
   QCommandLineOption png{"png", "plan picture (PNG)", "FILE"};
   QCommandLineOption png_width{"png-width", "PNG width in pixels", "PX"};
+  QCommandLineOption jobs{"jobs", "threads of the layout", "N"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return {mainline, chains, interchange, girders, step, segment, json, out,
-            no_labels, no_cantilever_lines, text_height, colors, svg, png, png_width, help};
+            no_labels, no_cantilever_lines, text_height, colors, svg, png, png_width, jobs, help};
   }
 };
 
@@ -317,6 +337,11 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
     if (!whole || run.png_width < 16 || run.png_width > 20000)
       return QString("--png-width needs a whole number of pixels from 16 to 20000");
   }
+  if (parser.isSet(options.jobs)) {
+    const std::optional<unsigned> jobs = job_count(parser.value(options.jobs));
+    if (!jobs) return QString("--jobs needs a whole number of threads, at least 1");
+    run.jobs = *jobs;
+  }
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
   if (parser.isSet(options.text_height))
@@ -335,7 +360,7 @@ int run_bridge(const BridgeRun& run) {
   std::unique_ptr<ProgramState> state;
   {
     CommandLineUi ui(run, ::isatty(STDERR_FILENO) == 1);
-    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text});
+    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text, run.jobs});
   }
   if (!state) return kExitFailed;
   cad::PlanSettings plan = run.plan;
