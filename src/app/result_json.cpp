@@ -1,5 +1,6 @@
 #include "app/result_json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -65,7 +66,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
     out_ += first_.back() ? "" : ", ";
   }
   first_.back() = false;
-  out_ += json_string(name);
+  append_json_string(out_, name);
   out_ += ": ";
   after_key_ = true;
   return *this;
@@ -74,19 +75,27 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::number(double value) {
   if (!std::isfinite(value)) throw ComputeError("non-finite value in the result: " + member_);
   before_value();
-  out_ += shortest_text(value);
+  // Straight into the output: the shortest form that reads back (as
+  // shortest_text writes it), through a buffer on the stack.
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) throw ComputeError("unwritable number in the result: " + member_);
+  out_.append(text, end);
   return *this;
 }
 
 JsonWriter& JsonWriter::integer(long long value) {
   before_value();
-  out_ += std::to_string(value);
+  char text[24];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) throw ComputeError("unwritable number in the result: " + member_);
+  out_.append(text, end);
   return *this;
 }
 
 JsonWriter& JsonWriter::text(std::string_view value) {
   before_value();
-  out_ += json_string(value);
+  append_json_string(out_, value);
   return *this;
 }
 
@@ -96,11 +105,17 @@ JsonWriter& JsonWriter::boolean(bool value) {
   return *this;
 }
 
-std::string json_string(std::string_view text) {
+void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : text) {
+  out += '"';
+  // Runs of characters that need no escape are appended whole.
+  std::size_t plain = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
     const auto byte = static_cast<unsigned char>(c);
+    if (c != '"' && c != '\\' && byte >= 0x20) continue;  // UTF-8 sequences pass unchanged
+    out.append(text.data() + plain, k - plain);
+    plain = k + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -110,16 +125,20 @@ std::string json_string(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0xF];
-        } else {
-          out += c;  // UTF-8 sequences pass unchanged
-        }
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
     }
   }
-  return out + '"';
+  out.append(text.data() + plain, text.size() - plain);
+  out += '"';
+}
+
+std::string json_string(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  append_json_string(out, text);
+  return out;
 }
 
 // ---- the result -------------------------------------------------------------
@@ -356,11 +375,21 @@ void cantilevers(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
   }
 }
 
+// About the size of the result (some 20 bytes a number: survey coordinates
+// to 17 digits and their separator), so that it is written into one buffer.
+std::size_t expected_size(const LayoutResult& r, std::size_t spans) {
+  const std::size_t columns = count_of(r.girders_of(Deck::left)) + count_of(r.girders_of(Deck::right)) + 4;
+  const std::size_t piers = r.deck(Deck::left).pier_lines.size() + r.deck(Deck::right).pier_lines.size();
+  const std::size_t numbers = spans * (40 + 7 * columns + 20 * count_of(r.cantilever_seg_max)) + 9 * piers;
+  return 4096 + 20 * numbers;
+}
+
 }  // namespace
 
 std::string result_json(const GirderData& data, const LayoutResult& result) {
   const std::size_t spans = data.spans.size();
   JsonWriter json;
+  json.reserve(expected_size(result, spans));
   json.begin_object();
   girder_data(json, data, result);
   number(json, "step_len", result.step_len);

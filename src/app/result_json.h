@@ -41,6 +41,8 @@ class JsonWriter {
   JsonWriter& boolean(bool value);
 
   const std::string& str() const { return out_; }
+  // Room for `bytes` of output, so that the text grows in one buffer.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
  private:
   void before_value();
@@ -53,8 +55,10 @@ class JsonWriter {
   std::string member_;  // the outermost member being written, for messages
 };
 
-// A JSON string literal of UTF-8 text.
+// A JSON string literal of UTF-8 text; append_json_string writes it at the
+// end of `out`.
 std::string json_string(std::string_view text);
+void append_json_string(std::string& out, std::string_view text);
 
 // The whole result: the girder data as read (its counts lowered to the real
 // girders by the result's) and the complete layout.
