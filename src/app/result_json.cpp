@@ -80,7 +80,7 @@ JsonWriter& JsonWriter::number(double value) {
   char text[32];
   const auto [end, error] = std::to_chars(text, text + sizeof text, value);
   if (error != std::errc()) throw ComputeError("unwritable number in the result: " + member_);
-  out_.append(text, end);
+  out_.append(text, static_cast<std::size_t>(end - text));
   return *this;
 }
 
@@ -89,7 +89,7 @@ JsonWriter& JsonWriter::integer(long long value) {
   char text[24];
   const auto [end, error] = std::to_chars(text, text + sizeof text, value);
   if (error != std::errc()) throw ComputeError("unwritable number in the result: " + member_);
-  out_.append(text, end);
+  out_.append(text, static_cast<std::size_t>(end - text));
   return *this;
 }
 

@@ -179,9 +179,23 @@ void Sheet::copy_block(const CellRange& from, int row, int col) {
 }
 
 void Sheet::frame(const CellRange& table) {
+  // The merged block of each cell of the table, looked up once: the blocks
+  // are laid over a grid of the table in reverse order, so that a cell keeps
+  // the first block that holds it, as merge_at gives it.
+  const int rows = table.last_row - table.first_row + 1, cols = table.last_col - table.first_col + 1;
+  if (rows <= 0 || cols <= 0) return;
+  std::vector<const CellRange*> block_of(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), nullptr);
+  for (auto it = merges_.rbegin(); it != merges_.rend(); ++it) {
+    const CellRange& block = *it;
+    for (int r = std::max(block.first_row, table.first_row); r <= std::min(block.last_row, table.last_row); ++r)
+      for (int c = std::max(block.first_col, table.first_col); c <= std::min(block.last_col, table.last_col); ++c)
+        block_of[static_cast<std::size_t>(r - table.first_row) * static_cast<std::size_t>(cols) +
+                 static_cast<std::size_t>(c - table.first_col)] = &block;
+  }
   for (int r = table.first_row; r <= table.last_row; ++r) {
     for (int c = table.first_col; c <= table.last_col; ++c) {
-      const CellRange* merged = merge_at(r, c);
+      const CellRange* merged = block_of[static_cast<std::size_t>(r - table.first_row) * static_cast<std::size_t>(cols) +
+                                         static_cast<std::size_t>(c - table.first_col)];
       const CellRange block = merged ? *merged : CellRange{r, c, r, c};
       // A side inside a merged block has no line; a side on the outline of
       // the table is medium, every other side thin.
