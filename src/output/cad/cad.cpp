@@ -329,7 +329,10 @@ struct Handles {
 
 class DxfDocument {
  public:
-  explicit DxfDocument(const Drawing& drawing) : drawing_(drawing), handles_(drawing), box_(extents(drawing)) {}
+  explicit DxfDocument(const Drawing& drawing) : drawing_(drawing), handles_(drawing), box_(extents(drawing)) {
+    // The tables and objects, then some 320 bytes an entity (a line with its layer, colour and points): one buffer.
+    w_.reserve(65536 + 320 * drawing.entities.size());
+  }
 
   std::string write() {
     check_names();
