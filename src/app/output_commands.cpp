@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/deferred_text.h"
 #include "app/messages.h"
 #include "output/cad/plan_painter.h"
 #include "output/cad/plan_picture.h"
@@ -39,9 +40,15 @@ std::string bridge_name(const ProgramState& state) {
 }  // namespace
 
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
-                const cad::PlanSettings& plan, const std::filesystem::path& path) {
+                const cad::PlanSettings& plan, const std::filesystem::path& path, DeferredTexts* deferred) {
   switch (kind) {
     case OutputKind::plan_drawing:
+      if (deferred) {
+        deferred->add(outputs, path, [&state, &plan] {
+          return cad::plan_dxf_document(state.girders, state.layout, state.route(), plan);
+        });
+        return;
+      }
       outputs.add_text(path, cad::plan_dxf_document(state.girders, state.layout, state.route(), plan));
       return;
     case OutputKind::girder_lengths:

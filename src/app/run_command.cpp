@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/deferred_text.h"
 #include "app/initialize.h"
 #include "app/messages.h"
 #include "app/output_commands.h"
@@ -368,18 +369,23 @@ int run_bridge(const BridgeRun& run) {
   // One transaction for every output of the run: all written, or none.
   OutputTransaction outputs(OutputTransaction::Folders::create);
   bool to_standard_output = false;
+  // The drawing's text is made while the workbooks are written.
+  DeferredTexts deferred;
   try {
     if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout));
     if (!run.out_dir.empty())
       for (const OutputKind kind : kOutputs)
-        add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind));
-    if (!run.svg.empty() || !run.png.empty()) {
-      const cad::Drawing drawing = cad::plan_drawing(state->girders, state->layout, state->route(), plan);
-      if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
-      if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
-    }
-    to_standard_output = outputs.writes_standard_output();
-    outputs.commit();
+        add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind),
+                   &deferred);
+    deferred.settle([&] {
+      if (!run.svg.empty() || !run.png.empty()) {
+        const cad::Drawing drawing = cad::plan_drawing(state->girders, state->layout, state->route(), plan);
+        if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
+        if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
+      }
+      to_standard_output = outputs.writes_standard_output();
+      outputs.commit();
+    });
   } catch (const OutputFailure& failure) {
     return report_output_failure(output_failure_message(failure), failure.replaced());
   } catch (const std::exception& failure) {
