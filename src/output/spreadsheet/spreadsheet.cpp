@@ -396,6 +396,17 @@ class FormatCache {
  public:
   explicit FormatCache(lxw_workbook* workbook) : workbook_(workbook) {}
 
+  // The format of a cell's style; neighbouring cells mostly share one, so
+  // the last style is tried before the look-up, and nothing is copied then.
+  lxw_format* cell(const std::string& number_format, const std::string& font_name, const Borders& borders) {
+    if (last_ && last_style_.borders == borders && last_style_.number_format == number_format &&
+        last_style_.font_name == font_name)
+      return last_;
+    last_style_ = {number_format, font_name, borders};
+    last_ = cell(last_style_);
+    return last_;
+  }
+
   lxw_format* cell(const CellStyle& style) {
     auto [it, added] = cells_.try_emplace(style, nullptr);
     if (added) {
@@ -428,6 +439,8 @@ class FormatCache {
   }
 
   lxw_workbook* workbook_;
+  CellStyle last_style_;
+  lxw_format* last_ = nullptr;
   std::map<CellStyle, lxw_format*> cells_;
   std::map<std::string, lxw_format*> runs_;
 };
@@ -541,15 +554,19 @@ class SheetWriter {
   void write_cell(int row, int col, const Cell& cell) {
     const auto r = lxw_row_t(row - 1);
     const auto c = lxw_col_t(col - 1);
-    const std::string where = "writing cell " + rowcol(row, col);
+    // The place is worded only for a failure.
+    const auto check_cell = [&](lxw_error error) {
+      if (error != LXW_NO_ERROR) check(error, "writing cell " + rowcol(row, col));
+    };
+    const auto format = [&](const std::string& font_name) {
+      return formats_.cell(cell.number_format, font_name, cell.borders);
+    };
     if (const double* number = std::get_if<double>(&cell.value)) {
-      check(worksheet_write_number(worksheet_, r, c, *number, formats_.cell(style_of(cell, kDefaultFontName))),
-            where);
+      check_cell(worksheet_write_number(worksheet_, r, c, *number, format(kDefaultFontName)));
     } else if (const std::string* text = std::get_if<std::string>(&cell.value); text && !text->empty()) {
       const auto pieces = font_pieces(*text, cell.font_runs);
       if (pieces.size() == 1) {
-        check(worksheet_write_string(worksheet_, r, c, text->c_str(), formats_.cell(style_of(cell, pieces[0].first))),
-              where);
+        check_cell(worksheet_write_string(worksheet_, r, c, text->c_str(), format(pieces[0].first)));
         return;
       }
       std::vector<lxw_rich_string_tuple> tuples;
@@ -557,11 +574,9 @@ class SheetWriter {
       std::vector<lxw_rich_string_tuple*> fragments;
       for (auto& tuple : tuples) fragments.push_back(&tuple);
       fragments.push_back(nullptr);
-      check(worksheet_write_rich_string(worksheet_, r, c, fragments.data(),
-                                        formats_.cell(style_of(cell, kDefaultFontName))),
-            where);
+      check_cell(worksheet_write_rich_string(worksheet_, r, c, fragments.data(), format(kDefaultFontName)));
     } else {
-      check(worksheet_write_blank(worksheet_, r, c, formats_.cell(style_of(cell, kDefaultFontName))), where);
+      check_cell(worksheet_write_blank(worksheet_, r, c, format(kDefaultFontName)));
     }
   }
 
