@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <cstdint>
 #include <initializer_list>
@@ -232,7 +233,13 @@ class GroupWriter {
     out_ += value;
     out_ += '\n';
   }
-  void name(int code, std::string_view utf8) { text(code, dxf_string(utf8)); }
+  // A name in the drawing's code page, converted once: the layer and
+  // linetype of every entity repeat a few names.
+  void name(int code, std::string_view utf8) {
+    auto it = names_.find(utf8);
+    if (it == names_.end()) it = names_.emplace(std::string(utf8), dxf_string(utf8)).first;
+    text(code, it->second);
+  }
   void integer(int code, long value) {
     code_line(code);
     char digits[24];
@@ -292,6 +299,7 @@ class GroupWriter {
   }
 
   std::string out_;
+  std::map<std::string, std::string, std::less<>> names_;
 };
 
 // The handles of every table, record and object of the file, given out in
