@@ -5,7 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "common/failure.h"
+#include "layout/span_pool.h"
 #include "common/number_text.h"
 
 namespace kelvarn::app {
@@ -75,13 +81,80 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::number(double value) {
   if (!std::isfinite(value)) throw ComputeError("non-finite value in the result: " + member_);
   before_value();
-  // Straight into the output: the shortest form that reads back (as
-  // shortest_text writes it), through a buffer on the stack.
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  if (error != std::errc()) throw ComputeError("unwritable number in the result: " + member_);
-  out_.append(text, static_cast<std::size_t>(end - text));
+  // Its place now, its text (the shortest form that reads back, as
+  // shortest_text writes it) when the whole is asked for.
+  numbers_.push_back({out_.size(), value});
   return *this;
+}
+
+namespace {
+
+// The text of out[from, numbers[first].at), number first, ..., number
+// last - 1, then out up to `to`, appended to `chunk`.
+void format_chunk(const std::string& out, const std::vector<JsonWriter::Pending>& numbers, std::size_t first,
+                  std::size_t last, std::size_t from, std::size_t to, std::string& chunk) {
+  for (std::size_t i = first; i < last; ++i) {
+    chunk.append(out, from, numbers[i].at - from);
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, numbers[i].value);
+    if (error != std::errc()) throw ComputeError("unwritable number in the result");  // 32 characters always do
+    chunk.append(text, static_cast<std::size_t>(end - text));
+    from = numbers[i].at;
+  }
+  chunk.append(out, from, to - from);
+}
+
+}  // namespace
+
+const std::string& JsonWriter::str() const {
+  if (numbers_.empty()) return out_;
+  constexpr std::size_t kChunkNumbersAtLeast = 8192;  // below that a thread costs more than it saves
+  const std::size_t count = numbers_.size();
+  const std::size_t chunks =
+      std::max<std::size_t>(1, std::min<std::size_t>(layout::available_cores(), count / kChunkNumbersAtLeast));
+  // Chunk k: numbers [k * count / chunks, (k + 1) * count / chunks) with the
+  // text before each; the last also with the text after the last number.
+  const auto first_of = [&](std::size_t k) { return k * count / chunks; };
+  const auto from_of = [&](std::size_t k) { return k == 0 ? std::size_t{0} : numbers_[first_of(k) - 1].at; };
+  std::vector<std::string> parts(chunks);
+  const auto format = [&](std::size_t k) {
+    const std::size_t last = first_of(k + 1);
+    const std::size_t to = k + 1 == chunks ? out_.size() : numbers_[last - 1].at;
+    parts[k].reserve((to - from_of(k)) + 24 * (last - first_of(k)));
+    format_chunk(out_, numbers_, first_of(k), last, from_of(k), to, parts[k]);
+  };
+  if (chunks == 1) {
+    format(0);
+  } else {
+    std::vector<std::exception_ptr> failed(chunks);
+    {
+      std::vector<std::jthread> threads;
+      std::size_t k = 1;
+      try {
+        for (; k < chunks; ++k)
+          threads.emplace_back([&, k] {
+            try {
+              format(k);
+            } catch (...) {
+              failed[k] = std::current_exception();
+            }
+          });
+      } catch (const std::system_error&) {
+        for (; k < chunks; ++k) format(k);  // no thread to be had: the rest here
+      }
+      format(0);
+    }
+    for (const std::exception_ptr& failure : failed)
+      if (failure) std::rethrow_exception(failure);
+  }
+  std::string whole;
+  std::size_t size = 0;
+  for (const std::string& part : parts) size += part.size();
+  whole.reserve(size);
+  for (const std::string& part : parts) whole += part;
+  out_ = std::move(whole);
+  numbers_.clear();
+  return out_;
 }
 
 JsonWriter& JsonWriter::integer(long long value) {
