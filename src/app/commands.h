@@ -60,6 +60,7 @@ struct BridgeRun {
   bool strict = false;    // any warning fails the run: nothing written, exit 1
   bool quiet = false;     // only warnings and errors on stderr: no summary, no progress bar
   bool verbose = false;   // also the stages and their times, and the drawing's completion, on stderr
+  unsigned jobs = 0;      // the layout's threads; 0: the cores of the CPU affinity set
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

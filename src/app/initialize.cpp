@@ -12,6 +12,7 @@
 #include "common/sha256.h"
 #include "common/text_input.h"
 #include "layout/girder_layout.h"
+#include "layout/span_pool.h"
 
 namespace kelvarn::app {
 
@@ -157,7 +158,8 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
                                    state->route().end_station(), state->chains(), state->warnings);
   state->layout =
       layout::compute_layout(state->girders, state->route(), state->step_len,
-                             [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); });
+                             [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); },
+                             settings.jobs != 0 ? settings.jobs : layout::available_cores());
   return state;
 }
 

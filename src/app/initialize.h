@@ -101,6 +101,7 @@ struct InitializeSettings {
   // The LandXML form: the alignment named on the command line (--alignment);
   // empty: the file's only one, or the user's choice among several.
   std::string alignment_name;
+  unsigned jobs = 0;  // the layout's threads; 0: the cores of the CPU affinity set
 };
 
 // An input file the run read: the prompt it answered, its name as chosen

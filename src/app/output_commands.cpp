@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/deferred_text.h"
 #include "app/messages.h"
 #include "output/cad/plan_painter.h"
 #include "output/cad/plan_picture.h"
@@ -50,11 +51,18 @@ void add_bearing_table(OutputTransaction& outputs, const ProgramState& state, co
 }  // namespace
 
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
-                const cad::PlanSettings& plan, const std::filesystem::path& path) {
+                const cad::PlanSettings& plan, const std::filesystem::path& path, DeferredTexts* deferred) {
   switch (kind) {
     case OutputKind::plan_drawing:
+      if (deferred) {
+        deferred->add(outputs, path, [&state, &plan] {
+          return cad::plan_dxf_document(state.girders, state.layout, state.route(), plan,
+                                       state.bearings ? &*state.bearings : nullptr);
+        });
+        return;
+      }
       outputs.add_text(path, cad::plan_dxf_document(state.girders, state.layout, state.route(), plan,
-                                                    state.bearings ? &*state.bearings : nullptr));
+                                       state.bearings ? &*state.bearings : nullptr));
       return;
     case OutputKind::girder_lengths:
       output::add_workbook(outputs,

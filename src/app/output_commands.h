@@ -25,12 +25,17 @@ std::string output_done_text(OutputKind kind);
 // The file name `kelvarn run --out DIR` writes the output to.
 const char* output_file_name(OutputKind kind);
 
+class DeferredTexts;
+
 // Registers one output with the transaction: its content is made now, so
 // that a failure of the drawing or of a table (a CheckFailed or a Failure)
 // comes before any file is touched; it is written when the transaction
-// commits.
+// commits.  With `deferred`, the drawing's text is made on a thread of its
+// own meanwhile (app/deferred_text.h: the failures seen stay the same);
+// `state` and `plan` must then stay unchanged until the commit.
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
-                const cad::PlanSettings& plan, const std::filesystem::path& path);
+                const cad::PlanSettings& plan, const std::filesystem::path& path,
+                DeferredTexts* deferred = nullptr);
 
 // Writes one output as a transaction of its own; nothing when it succeeded, else the message to show:
 // the writer's own (the drawing's "增大步长重新初始化，再试试！"), or

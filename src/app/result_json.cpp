@@ -1,10 +1,17 @@
 #include "app/result_json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "common/failure.h"
+#include "layout/span_pool.h"
 #include "common/number_text.h"
 
 namespace kelvarn::app {
@@ -65,7 +72,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
     out_ += first_.back() ? "" : ", ";
   }
   first_.back() = false;
-  out_ += json_string(name);
+  append_json_string(out_, name);
   out_ += ": ";
   after_key_ = true;
   return *this;
@@ -74,19 +81,94 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::number(double value) {
   if (!std::isfinite(value)) throw ComputeError("non-finite value in the result: " + member_);
   before_value();
-  out_ += shortest_text(value);
+  // Its place now, its text (the shortest form that reads back, as
+  // shortest_text writes it) when the whole is asked for.
+  numbers_.push_back({out_.size(), value});
   return *this;
+}
+
+namespace {
+
+// The text of out[from, numbers[first].at), number first, ..., number
+// last - 1, then out up to `to`, appended to `chunk`.
+void format_chunk(const std::string& out, const std::vector<JsonWriter::Pending>& numbers, std::size_t first,
+                  std::size_t last, std::size_t from, std::size_t to, std::string& chunk) {
+  for (std::size_t i = first; i < last; ++i) {
+    chunk.append(out, from, numbers[i].at - from);
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, numbers[i].value);
+    if (error != std::errc()) throw ComputeError("unwritable number in the result");  // 32 characters always do
+    chunk.append(text, static_cast<std::size_t>(end - text));
+    from = numbers[i].at;
+  }
+  chunk.append(out, from, to - from);
+}
+
+}  // namespace
+
+const std::string& JsonWriter::str() const {
+  if (numbers_.empty()) return out_;
+  constexpr std::size_t kChunkNumbersAtLeast = 8192;  // below that a thread costs more than it saves
+  const std::size_t count = numbers_.size();
+  const std::size_t chunks =
+      std::max<std::size_t>(1, std::min<std::size_t>(layout::available_cores(), count / kChunkNumbersAtLeast));
+  // Chunk k: numbers [k * count / chunks, (k + 1) * count / chunks) with the
+  // text before each; the last also with the text after the last number.
+  const auto first_of = [&](std::size_t k) { return k * count / chunks; };
+  const auto from_of = [&](std::size_t k) { return k == 0 ? std::size_t{0} : numbers_[first_of(k) - 1].at; };
+  std::vector<std::string> parts(chunks);
+  const auto format = [&](std::size_t k) {
+    const std::size_t last = first_of(k + 1);
+    const std::size_t to = k + 1 == chunks ? out_.size() : numbers_[last - 1].at;
+    parts[k].reserve((to - from_of(k)) + 24 * (last - first_of(k)));
+    format_chunk(out_, numbers_, first_of(k), last, from_of(k), to, parts[k]);
+  };
+  if (chunks == 1) {
+    format(0);
+  } else {
+    std::vector<std::exception_ptr> failed(chunks);
+    {
+      std::vector<std::jthread> threads;
+      std::size_t k = 1;
+      try {
+        for (; k < chunks; ++k)
+          threads.emplace_back([&, k] {
+            try {
+              format(k);
+            } catch (...) {
+              failed[k] = std::current_exception();
+            }
+          });
+      } catch (const std::system_error&) {
+        for (; k < chunks; ++k) format(k);  // no thread to be had: the rest here
+      }
+      format(0);
+    }
+    for (const std::exception_ptr& failure : failed)
+      if (failure) std::rethrow_exception(failure);
+  }
+  std::string whole;
+  std::size_t size = 0;
+  for (const std::string& part : parts) size += part.size();
+  whole.reserve(size);
+  for (const std::string& part : parts) whole += part;
+  out_ = std::move(whole);
+  numbers_.clear();
+  return out_;
 }
 
 JsonWriter& JsonWriter::integer(long long value) {
   before_value();
-  out_ += std::to_string(value);
+  char text[24];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) throw ComputeError("unwritable number in the result: " + member_);
+  out_.append(text, static_cast<std::size_t>(end - text));
   return *this;
 }
 
 JsonWriter& JsonWriter::text(std::string_view value) {
   before_value();
-  out_ += json_string(value);
+  append_json_string(out_, value);
   return *this;
 }
 
@@ -96,11 +178,17 @@ JsonWriter& JsonWriter::boolean(bool value) {
   return *this;
 }
 
-std::string json_string(std::string_view text) {
+void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : text) {
+  out += '"';
+  // Runs of characters that need no escape are appended whole.
+  std::size_t plain = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
     const auto byte = static_cast<unsigned char>(c);
+    if (c != '"' && c != '\\' && byte >= 0x20) continue;  // UTF-8 sequences pass unchanged
+    out.append(text.data() + plain, k - plain);
+    plain = k + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -110,16 +198,20 @@ std::string json_string(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0xF];
-        } else {
-          out += c;  // UTF-8 sequences pass unchanged
-        }
+        out += "\\u00";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
     }
   }
-  return out + '"';
+  out.append(text.data() + plain, text.size() - plain);
+  out += '"';
+}
+
+std::string json_string(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  append_json_string(out, text);
+  return out;
 }
 
 // ---- the result -------------------------------------------------------------
@@ -381,6 +473,15 @@ void bearing_record(JsonWriter& json, const GirderData& data, const layout::Gird
   json.end_object();
 }
 
+// About the size of the result (some 20 bytes a number: survey coordinates
+// to 17 digits and their separator), so that it is written into one buffer.
+std::size_t expected_size(const LayoutResult& r, std::size_t spans) {
+  const std::size_t columns = count_of(r.girders_of(Deck::left)) + count_of(r.girders_of(Deck::right)) + 4;
+  const std::size_t piers = r.deck(Deck::left).pier_lines.size() + r.deck(Deck::right).pier_lines.size();
+  const std::size_t numbers = spans * (40 + 7 * columns + 20 * count_of(r.cantilever_seg_max)) + 9 * piers;
+  return 4096 + 20 * numbers;
+}
+
 }  // namespace
 
 namespace {
@@ -418,6 +519,7 @@ void bearings_json(JsonWriter& json, const GirderData& data, const layout::Bridg
 std::string result_json(const GirderData& data, const LayoutResult& result, const ResultHeader& header) {
   const std::size_t spans = data.spans.size();
   JsonWriter json;
+  json.reserve(expected_size(result, spans));
   json.begin_object();
   result_head(json, header, data);
   girder_data(json, data, result);

@@ -32,6 +32,12 @@ namespace kelvarn::app {
 // their own, everything inside them on one line.
 class JsonWriter {
  public:
+  // A number of the text, formatted by str() at offset `at` of the rest.
+  struct Pending {
+    std::size_t at;
+    double value;
+  };
+
   JsonWriter& begin_object();
   JsonWriter& end_object();
   JsonWriter& begin_array();
@@ -44,21 +50,29 @@ class JsonWriter {
   JsonWriter& text(std::string_view value);
   JsonWriter& boolean(bool value);
 
-  const std::string& str() const { return out_; }
+  // The whole text.  The numbers are formatted here, in chunks side by side
+  // on the cores of the process's CPU affinity set, each chunk into its own
+  // buffer, joined in order: the bytes of one thread.
+  const std::string& str() const;
+  // Room for `bytes` of output, so that the text grows in one buffer.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
  private:
   void before_value();
   void open(char bracket);
   void close(char bracket);
 
-  std::string out_;
+  mutable std::string out_;  // the text but its pending numbers
+  mutable std::vector<Pending> numbers_;
   std::vector<bool> first_;  // per open container: nothing written into it yet
   bool after_key_ = false;
   std::string member_;  // the outermost member being written, for messages
 };
 
-// A JSON string literal of UTF-8 text.
+// A JSON string literal of UTF-8 text; append_json_string writes it at the
+// end of `out`.
 std::string json_string(std::string_view text);
+void append_json_string(std::string& out, std::string_view text);
 
 // The identification of the format, written first.
 inline constexpr const char* kResultFormat = "kelvarn-result";

@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <chrono>
 #include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,6 +22,7 @@
 
 #include "app/bearing_run.h"
 #include "app/commands.h"
+#include "app/deferred_text.h"
 #include "app/initialize.h"
 #include "app/messages.h"
 #include "app/output_commands.h"
@@ -262,6 +265,20 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
   return out;
 }
 
+// The thread count of --jobs: digits only, at least 1; a count beyond what
+// an unsigned holds is held at its largest (the layout uses no more threads
+// than it has work for).
+std::optional<unsigned> job_count(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  unsigned long long count = 0;
+  for (const QChar c : text) {
+    if (c < QChar('0') || c > QChar('9')) return std::nullopt;
+    count = std::min<unsigned long long>(count * 10 + static_cast<unsigned>(c.unicode() - '0'), UINT_MAX);
+  }
+  if (count < 1) return std::nullopt;
+  return static_cast<unsigned>(count);
+}
+
 // The seven colour numbers of --colors: whole numbers from 0 to 256 (the
 // drawing's colour index, 256 "by layer"), read strictly.
 std::optional<std::vector<double>> colour_list(const QString& text) {
@@ -313,12 +330,13 @@ struct RunOptions {
   QCommandLineOption strict{"strict", "any warning fails the run"};
   QCommandLineOption quiet{QStringList{"q", "quiet"}, "only warnings and errors"};
   QCommandLineOption verbose{QStringList{"v", "verbose"}, "the stages and their times"};
+  QCommandLineOption jobs{"jobs", "threads of the layout", "N"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return route.all() + QList<QCommandLineOption>{girders, step, segment, json, out, no_labels, no_cantilever_lines,
-                                                   text_height, colors, svg, png, png_width, elevations, strict, quiet,
-                                                   verbose, help};
+                                                   text_height, colors, svg, png, png_width, elevations, jobs, strict,
+                                                   quiet, verbose, help};
   }
 };
 
@@ -364,6 +382,11 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   }
   run.elevations = parser.value(options.elevations).toStdString();
   if (parser.isSet(options.elevations) && run.elevations.empty()) return QString("--elevations needs a file name");
+  if (parser.isSet(options.jobs)) {
+    const std::optional<unsigned> jobs = job_count(parser.value(options.jobs));
+    if (!jobs) return QString("--jobs needs a whole number of threads, at least 1");
+    run.jobs = *jobs;
+  }
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
   if (parser.isSet(options.text_height)) {
@@ -485,7 +508,7 @@ int run_bridge(const BridgeRun& run) {
   std::unique_ptr<ProgramState> state;
   {
     CommandLineUi ui(run, !run.quiet && ::isatty(STDERR_FILENO) == 1, clock);
-    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text, run.alignment_name});
+    state = initialize(ui, InitializeSettings{run.engine, run.step_text, run.segment_text, run.alignment_name, run.jobs});
   }
   if (!state) return kExitFailed;
   if (!run.elevations.empty() && !add_elevations(*state, run.elevations)) return kExitFailed;
@@ -499,6 +522,8 @@ int run_bridge(const BridgeRun& run) {
   // One transaction for every output of the run: all written, or none.
   OutputTransaction outputs(OutputTransaction::Folders::create);
   bool to_standard_output = false;
+  // The drawing's text is made while the workbooks are written.
+  DeferredTexts deferred;
   try {
     const layout::BridgeBearings* bearings = state->bearings ? &*state->bearings : nullptr;
     ResultHeader header = result_header(run, *state);
@@ -509,18 +534,21 @@ int run_bridge(const BridgeRun& run) {
     if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, header));
     if (!run.out_dir.empty()) {
       for (const OutputKind kind : kOutputs)
-        add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind));
+        add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind),
+                   &deferred);
       if (bearings)
         add_output(outputs, OutputKind::bearings, *state, plan,
                    std::filesystem::path(run.out_dir) / output_file_name(OutputKind::bearings));
     }
-    if (!run.svg.empty() || !run.png.empty()) {
-      const cad::Drawing drawing = cad::plan_drawing(state->girders, state->layout, state->route(), plan, bearings);
-      if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
-      if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
-    }
-    to_standard_output = outputs.writes_standard_output();
-    outputs.commit();
+    deferred.settle([&] {
+      if (!run.svg.empty() || !run.png.empty()) {
+        const cad::Drawing drawing = cad::plan_drawing(state->girders, state->layout, state->route(), plan, bearings);
+        if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
+        if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
+      }
+      to_standard_output = outputs.writes_standard_output();
+      outputs.commit();
+    });
   } catch (const OutputFailure& failure) {
     print_warnings(state->warnings);
     return report_output_failure(output_failure_message(failure), failure.replaced());

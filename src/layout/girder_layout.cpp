@@ -11,6 +11,7 @@
 #include "common/number_text.h"
 #include "layout/plane_geometry.h"
 #include "layout/route_intersection.h"
+#include "layout/span_pool.h"
 
 namespace kelvarn::layout {
 namespace {
@@ -189,68 +190,72 @@ void px_span(const GirderData& data, const Route& route, double alpha, double si
 // Each girder's length between its two pier lines, less the span's deduction
 // for the real girders (the edge lines keep their full length); in "JX" its
 // angles with the two pier lines, measured from their 100 m arms.
-void girder_lengths(const GirderData& data, bool jx, LayoutResult& r) {
-  for (std::size_t i = 0; i < data.spans.size(); ++i) {
-    SpanLayout& span = r.spans[i];
-    for (Deck deck : kDecks) {
-      std::optional<DeckSpanLayout>& layout = span.decks[deck_index(deck)];
-      if (!layout) continue;
-      const std::size_t n = layout->girders.size() + 2;
-      for (std::size_t j = 0; j < n; ++j) {
-        GirderLayout& g = girder_at(*layout, j);
-        const double deduction = j + 2 < n ? data.spans[i].length_deduction : 0.0;
-        g.length = require_finite(pt_pt(g.start, g.end) - deduction, "girder length");
-        if (!jx) continue;
-        g.angle_start = require_finite(kxbab(span.pier_dir_start, g.start, g.end), "girder angle");
-        g.angle_end = require_finite(kxbab(span.pier_dir_end, g.end, g.start), "girder angle");
-      }
+void girder_lengths(const GirderData& data, bool jx, std::size_t i, LayoutResult& r) {
+  SpanLayout& span = r.spans[i];
+  for (Deck deck : kDecks) {
+    std::optional<DeckSpanLayout>& layout = span.decks[deck_index(deck)];
+    if (!layout) continue;
+    const std::size_t n = layout->girders.size() + 2;
+    for (std::size_t j = 0; j < n; ++j) {
+      GirderLayout& g = girder_at(*layout, j);
+      const double deduction = j + 2 < n ? data.spans[i].length_deduction : 0.0;
+      g.length = require_finite(pt_pt(g.start, g.end) - deduction, "girder length");
+      if (!jx) continue;
+      g.angle_start = require_finite(kxbab(span.pier_dir_start, g.start, g.end), "girder angle");
+      g.angle_end = require_finite(kxbab(span.pier_dir_end, g.end, g.start), "girder angle");
     }
   }
 }
 
 // Square pier lines meet the deck edge lines at the exact offset points; the
 // deck edge lines are drawn over the deck's pier station range.
-void square_edge_crossings(const GirderData& data, const Route& route, Deck deck, LayoutResult& r) {
+void square_edge_crossing(const GirderData& data, const Route& route, Deck deck, PierLineLayout& pier) {
   const DeckLines& in = data.deck(deck);
+  const alignment::RoutePoint c = route.at(pier.station);
+  pier.centre = {c.x, c.y};
+  for (std::size_t line = 0; line < 2; ++line)
+    pier.edge[line] = finite_point(offset_point({c.x, c.y}, c.bearing, in.deck_edge_offset[line]), "deck edge point");
+}
+
+void square_edge_ranges(Deck deck, LayoutResult& r) {
   DeckPierLines& piers = r.decks[deck_index(deck)];
   piers.pier_stations = {kStationRangeStartMin, kStationRangeStartMax};
-  for (PierLineLayout& pier : piers.pier_lines) {
-    const alignment::RoutePoint c = route.at(pier.station);
-    pier.centre = {c.x, c.y};
-    for (std::size_t line = 0; line < 2; ++line)
-      pier.edge[line] = finite_point(offset_point({c.x, c.y}, c.bearing, in.deck_edge_offset[line]), "deck edge point");
+  for (const PierLineLayout& pier : piers.pier_lines)
     widen(pier.station, piers.pier_stations.min, piers.pier_stations.max);
-  }
   for (std::size_t line = 0; line < 2; ++line) piers.edge_stations[line] = piers.pier_stations;
 }
 
 // Skewed pier lines are crossed with the sampled deck edge lines; each
 // crossing's foot on the route bounds the stretch the edge line is drawn.
-void skewed_edge_crossings(const GirderData& data, const Route& route, double step_len, double alpha,
-                           Deck deck, const std::vector<std::size_t>& origin, LayoutResult& r) {
+void skewed_edge_crossing(const GirderData& data, const Route& route, double step_len, double alpha, Deck deck,
+                          std::size_t origin, PierLineLayout& pier) {
   const DeckLines& in = data.deck(deck);
+  const double s = pier.station;
+  const alignment::RoutePoint c = route.at(s);
+  pier.centre = {c.x, c.y};
+  const ProbeLine pier_line{polar_point({c.x, c.y}, 100, c.bearing + alpha - kPi),
+                            polar_point({c.x, c.y}, 100, c.bearing + alpha)};
+  for (std::size_t line = 0; line < 2; ++line) {
+    const double d = in.deck_edge_offset[line];
+    const std::optional<Point> e = intxy(route, step_len, data.skew_angle, pier_line, d, s);
+    if (!e)
+      throw ComputeError(span_label(data, origin) + ": the pier line at station " + shortest_text(s) +
+                         " meets deck edge line " + kEdgeLineName[deck_index(deck)][line] +
+                         " nowhere near it (no chord of the sampled edge line is crossed)");
+    pier.edge[line] = finite_point(*e, "deck edge point");
+    const SearchInterval around = intxy_interval(data.skew_angle, d, s);
+    pier.edge_foot_station[line] = js_dtzh(route, around.s_a, around.s_b, *e).station;
+  }
+}
+
+// The stretch each deck edge line is drawn: the range of the crossings' feet,
+// widened in pier order.
+void skewed_edge_ranges(Deck deck, LayoutResult& r) {
   DeckPierLines& piers = r.decks[deck_index(deck)];
-  for (std::size_t line = 0; line < 2; ++line) piers.edge_stations[line] = {kStationRangeStartMin, kStationRangeStartMax};
-  for (std::size_t k = 0; k < piers.pier_lines.size(); ++k) {
-    PierLineLayout& pier = piers.pier_lines[k];
-    const double s = pier.station;
-    const alignment::RoutePoint c = route.at(s);
-    pier.centre = {c.x, c.y};
-    const ProbeLine pier_line{polar_point({c.x, c.y}, 100, c.bearing + alpha - kPi),
-                              polar_point({c.x, c.y}, 100, c.bearing + alpha)};
-    for (std::size_t line = 0; line < 2; ++line) {
-      const double d = in.deck_edge_offset[line];
-      const std::optional<Point> e = intxy(route, step_len, data.skew_angle, pier_line, d, s);
-      if (!e)
-        throw ComputeError(span_label(data, origin[k]) + ": the pier line at station " + shortest_text(s) +
-                           " meets deck edge line " + kEdgeLineName[deck_index(deck)][line] +
-                           " nowhere near it (no chord of the sampled edge line is crossed)");
-      pier.edge[line] = finite_point(*e, "deck edge point");
-      const SearchInterval around = intxy_interval(data.skew_angle, d, s);
-      const double foot = js_dtzh(route, around.s_a, around.s_b, *e).station;
-      pier.edge_foot_station[line] = foot;
-      widen(foot, piers.edge_stations[line].min, piers.edge_stations[line].max);
-    }
+  for (std::size_t line = 0; line < 2; ++line) {
+    piers.edge_stations[line] = {kStationRangeStartMin, kStationRangeStartMax};
+    for (const PierLineLayout& pier : piers.pier_lines)
+      widen(pier.edge_foot_station[line], piers.edge_stations[line].min, piers.edge_stations[line].max);
   }
 }
 
@@ -392,7 +397,7 @@ void cantilever_line(const GirderData& data, const Route& route, double step_len
 }
 
 void cantilever_grid(const GirderData& data, const Route& route, double step_len, double alpha,
-                     const LayoutProgressSink& progress, LayoutResult& r) {
+                     const LayoutProgressSink& progress, SpanPool& pool, LayoutResult& r) {
   const std::size_t spans = data.spans.size();
   // The point counts first: they bound the grid before anything is measured.
   std::vector<int> counts(spans * 4, 0);
@@ -418,26 +423,31 @@ void cantilever_grid(const GirderData& data, const Route& route, double step_len
                        std::to_string(kCantileverGridCapacity) + " fit");
   r.cantilever_seg_max = seg_max;
 
+  // Each worker keeps its own sampled deck edge line.
   const double tan_alpha = std::tan(alpha);
-  DeckEdgeLine deck_edge;
-  for (std::size_t i = 0; i < spans; ++i) {
-    for (Deck deck : kDecks) {
-      std::optional<DeckSpanLayout>& layout = r.spans[i].decks[deck_index(deck)];
-      if (!layout) continue;
-      for (std::size_t line = 0; line < 2; ++line) {
-        const EdgeLine edge = edge_line(data, deck, line);
-        cantilever_line(data, route, step_len, tan_alpha, i, edge, counts[i * 4 + edge.m], deck_edge,
-                        layout->edge_lines[line]);
-      }
-    }
-    report(progress, {LayoutStage::span_done, static_cast<int>(i + 1), static_cast<int>(spans)});
-  }
+  std::vector<DeckEdgeLine> deck_edges(pool.jobs());
+  pool.for_each(
+      spans,
+      [&](std::size_t i, unsigned worker) {
+        for (Deck deck : kDecks) {
+          std::optional<DeckSpanLayout>& layout = r.spans[i].decks[deck_index(deck)];
+          if (!layout) continue;
+          for (std::size_t line = 0; line < 2; ++line) {
+            const EdgeLine edge = edge_line(data, deck, line);
+            cantilever_line(data, route, step_len, tan_alpha, i, edge, counts[i * 4 + edge.m], deck_edges[worker],
+                            layout->edge_lines[line]);
+          }
+        }
+      },
+      [&](std::size_t i) {
+        report(progress, {LayoutStage::span_done, static_cast<int>(i + 1), static_cast<int>(spans)});
+      });
 }
 
 }  // namespace
 
 LayoutResult compute_layout(const GirderData& data, const Route& route, double step_len,
-                            const LayoutProgressSink& progress) {
+                            const LayoutProgressSink& progress, unsigned jobs) {
   report(progress, {LayoutStage::started, 0, 0});
   check_data(data);
   LayoutResult r;
@@ -455,24 +465,44 @@ LayoutResult compute_layout(const GirderData& data, const Route& route, double s
   if (sin_alpha == 0)
     throw ComputeError("skew angle " + shortest_text(data.skew_angle) +
                        ": the pier lines run along the route (sine of the skew is 0)");
-  for (std::size_t i = 0; i < data.spans.size(); ++i) {
+  // The steps in their order, each over every span (or pier line) on the
+  // pool, each finished before the next begins.
+  // No more threads than there are pier lines to cross, nor than a machine
+  // runs usefully.
+  constexpr std::size_t kThreadsAtMost = 1024;
+  const std::size_t work = std::max<std::size_t>(data.spans.size(), 1) * 2;
+  SpanPool pool(static_cast<unsigned>(std::min({static_cast<std::size_t>(jobs), work, kThreadsAtMost})));
+  pool.for_each(data.spans.size(), [&](std::size_t i, unsigned) {
     if (jx) {
       jx_pier_line(data, route, alpha, sin_alpha, i, true, r);
       jx_pier_line(data, route, alpha, sin_alpha, i, false, r);
     } else {
       px_span(data, route, alpha, sin_alpha, i, r);
     }
-  }
-  girder_lengths(data, jx, r);
+  });
+  pool.for_each(data.spans.size(), [&](std::size_t i, unsigned) { girder_lengths(data, jx, i, r); });
 
-  for (Deck deck : kDecks) {
-    if (data.skew_angle == 90)
-      square_edge_crossings(data, route, deck, r);
+  // The pier lines of the left deck, then those of the right deck.
+  std::vector<PierLineLayout>& left_piers = r.decks[deck_index(Deck::left)].pier_lines;
+  std::vector<PierLineLayout>& right_piers = r.decks[deck_index(Deck::right)].pier_lines;
+  const bool square = data.skew_angle == 90;
+  pool.for_each(left_piers.size() + right_piers.size(), [&](std::size_t k, unsigned) {
+    const Deck deck = k < left_piers.size() ? Deck::left : Deck::right;
+    const std::size_t p = deck == Deck::left ? k : k - left_piers.size();
+    PierLineLayout& pier = (deck == Deck::left ? left_piers : right_piers)[p];
+    if (square)
+      square_edge_crossing(data, route, deck, pier);
     else
-      skewed_edge_crossings(data, route, step_len, alpha, deck, origin[deck_index(deck)], r);
+      skewed_edge_crossing(data, route, step_len, alpha, deck, origin[deck_index(deck)][p], pier);
+  });
+  for (Deck deck : kDecks) {
+    if (square)
+      square_edge_ranges(deck, r);
+    else
+      skewed_edge_ranges(deck, r);
   }
 
-  cantilever_grid(data, route, step_len, alpha, progress, r);
+  cantilever_grid(data, route, step_len, alpha, progress, pool, r);
   for (Deck deck : kDecks) r.girder_count[deck_index(deck)] = data.deck(deck).girder_count();
   r.complete = true;
   report(progress, {LayoutStage::complete, 0, 0});

@@ -45,8 +45,11 @@ using LayoutProgressSink = std::function<void(const LayoutProgress&)>;
 
 // compute_layout: the computation stage: pier lines, girder ends, lengths,
 // angles, deck edge crossings, cantilevers.  `progress` (may be empty)
-// receives the events above.
+// receives the events above, on the calling thread and in span order.
+// `jobs` threads lay out the spans side by side (layout/span_pool.h); the
+// result, the failure and the floating-point flags are those of one job,
+// bit for bit, whatever their number.
 LayoutResult compute_layout(const stationing::GirderData& data, const alignment::Route& route,
-                            double step_len, const LayoutProgressSink& progress);
+                            double step_len, const LayoutProgressSink& progress, unsigned jobs = 1);
 
 }  // namespace kelvarn::layout

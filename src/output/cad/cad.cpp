@@ -8,8 +8,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <cstdint>
 #include <initializer_list>
@@ -224,21 +226,52 @@ namespace {
 // One DXF group per call: the group code on one line, its value on the next.
 class GroupWriter {
  public:
+  // Each group straight into the one output buffer: its code right-aligned
+  // in three columns (as "%3d"), its value on the next line.
   void text(int code, std::string_view value) {
-    char head[8];
-    std::snprintf(head, sizeof head, "%3d\n", code);
-    out_ += head;
+    code_line(code);
     out_ += value;
     out_ += '\n';
   }
-  void name(int code, std::string_view utf8) { text(code, dxf_string(utf8)); }
-  void integer(int code, long value) { text(code, std::to_string(value)); }
-  void handle(int code, unsigned value) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%X", value);
-    text(code, hex);
+  // A name in the drawing's code page, converted once: the layer and
+  // linetype of every entity repeat a few names.
+  void name(int code, std::string_view utf8) {
+    auto it = names_.find(utf8);
+    if (it == names_.end()) it = names_.emplace(std::string(utf8), dxf_string(utf8)).first;
+    text(code, it->second);
   }
-  void real(int code, double value, const char* what) { text(code, round_trip(value, what)); }
+  void integer(int code, long value) {
+    code_line(code);
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, static_cast<std::size_t>(end - digits));
+    out_ += '\n';
+  }
+  void handle(int code, unsigned value) {
+    code_line(code);
+    char hex[16];
+    const auto [end, error] = std::to_chars(hex, hex + sizeof hex, value, 16);
+    for (char* c = hex; c != end; ++c)
+      if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+    out_.append(hex, static_cast<std::size_t>(end - hex));
+    out_ += '\n';
+  }
+  // The shortest decimal that reads back to the same double, always with a
+  // decimal point or an exponent so that every reader takes it for a real.
+  void real(int code, double value, const char* what) {
+    if (!std::isfinite(value)) throw ComputeError(std::string("non-finite value in the drawing: ") + what);
+    code_line(code);
+    if (value == 0) {
+      out_ += "0.0\n";
+      return;
+    }
+    char digits[32];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, static_cast<std::size_t>(end - digits));
+    if (std::string_view(digits, static_cast<std::size_t>(end - digits)).find_first_of(".e") == std::string_view::npos)
+      out_ += ".0";
+    out_ += '\n';
+  }
   void point(int code, WorldPoint p, const char* what) {
     real(code, p.x, what);
     real(code + 10, p.y, what);
@@ -248,22 +281,25 @@ class GroupWriter {
     real(code, x, what);
     real(code + 10, y, what);
   }
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
   std::string take() { return std::move(out_); }
 
  private:
-  // The shortest decimal that reads back to the same double, always with a
-  // decimal point or an exponent so that every reader takes it for a real.
-  static std::string round_trip(double value, const char* what) {
-    if (!std::isfinite(value)) throw ComputeError(std::string("non-finite value in the drawing: ") + what);
-    if (value == 0) return "0.0";
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    std::string digits(buffer.data(), end);
-    if (digits.find_first_of(".e") == std::string::npos) digits += ".0";
-    return digits;
+  void code_line(int code) {
+    char line[16] = {' ', ' ', ' '};
+    const auto [end, error] = std::to_chars(line, line + sizeof line - 1, code);
+    const std::size_t width = static_cast<std::size_t>(end - line);
+    if (width < 3) {  // right-aligned in the three columns
+      std::memmove(line + (3 - width), line, width);
+      std::memset(line, ' ', 3 - width);
+    }
+    const std::size_t size = std::max<std::size_t>(width, 3);
+    line[size] = '\n';
+    out_.append(line, size + 1);
   }
 
   std::string out_;
+  std::map<std::string, std::string, std::less<>> names_;
 };
 
 // The handles of every table, record and object of the file, given out in
@@ -301,7 +337,10 @@ struct Handles {
 
 class DxfDocument {
  public:
-  explicit DxfDocument(const Drawing& drawing) : drawing_(drawing), handles_(drawing), box_(extents(drawing)) {}
+  explicit DxfDocument(const Drawing& drawing) : drawing_(drawing), handles_(drawing), box_(extents(drawing)) {
+    // The tables and objects, then some 320 bytes an entity (a line with its layer, colour and points): one buffer.
+    w_.reserve(65536 + 320 * drawing.entities.size());
+  }
 
   std::string write() {
     check_names();

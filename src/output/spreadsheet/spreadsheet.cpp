@@ -181,9 +181,23 @@ void Sheet::copy_block(const CellRange& from, int row, int col) {
 }
 
 void Sheet::frame(const CellRange& table) {
+  // The merged block of each cell of the table, looked up once: the blocks
+  // are laid over a grid of the table in reverse order, so that a cell keeps
+  // the first block that holds it, as merge_at gives it.
+  const int rows = table.last_row - table.first_row + 1, cols = table.last_col - table.first_col + 1;
+  if (rows <= 0 || cols <= 0) return;
+  std::vector<const CellRange*> block_of(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), nullptr);
+  for (auto it = merges_.rbegin(); it != merges_.rend(); ++it) {
+    const CellRange& block = *it;
+    for (int r = std::max(block.first_row, table.first_row); r <= std::min(block.last_row, table.last_row); ++r)
+      for (int c = std::max(block.first_col, table.first_col); c <= std::min(block.last_col, table.last_col); ++c)
+        block_of[static_cast<std::size_t>(r - table.first_row) * static_cast<std::size_t>(cols) +
+                 static_cast<std::size_t>(c - table.first_col)] = &block;
+  }
   for (int r = table.first_row; r <= table.last_row; ++r) {
     for (int c = table.first_col; c <= table.last_col; ++c) {
-      const CellRange* merged = merge_at(r, c);
+      const CellRange* merged = block_of[static_cast<std::size_t>(r - table.first_row) * static_cast<std::size_t>(cols) +
+                                         static_cast<std::size_t>(c - table.first_col)];
       const CellRange block = merged ? *merged : CellRange{r, c, r, c};
       // A side inside a merged block has no line; a side on the outline of
       // the table is medium, every other side thin.
@@ -385,6 +399,18 @@ class FormatCache {
  public:
   explicit FormatCache(lxw_workbook* workbook) : workbook_(workbook) {}
 
+  // The format of a cell's style; neighbouring cells mostly share one, so
+  // the last style is tried before the look-up, and nothing is copied then.
+  lxw_format* cell(const std::string& number_format, const std::string& font_name, const Borders& borders,
+                   unsigned fill) {
+    if (last_ && last_style_.borders == borders && last_style_.fill == fill &&
+        last_style_.number_format == number_format && last_style_.font_name == font_name)
+      return last_;
+    last_style_ = {number_format, font_name, borders, fill};
+    last_ = cell(last_style_);
+    return last_;
+  }
+
   lxw_format* cell(const CellStyle& style) {
     auto [it, added] = cells_.try_emplace(style, nullptr);
     if (added) {
@@ -421,6 +447,8 @@ class FormatCache {
   }
 
   lxw_workbook* workbook_;
+  CellStyle last_style_;
+  lxw_format* last_ = nullptr;
   std::map<CellStyle, lxw_format*> cells_;
   std::map<std::string, lxw_format*> runs_;
 };
@@ -534,15 +562,19 @@ class SheetWriter {
   void write_cell(int row, int col, const Cell& cell) {
     const auto r = lxw_row_t(row - 1);
     const auto c = lxw_col_t(col - 1);
-    const std::string where = "writing cell " + rowcol(row, col);
+    // The place is worded only for a failure.
+    const auto check_cell = [&](lxw_error error) {
+      if (error != LXW_NO_ERROR) check(error, "writing cell " + rowcol(row, col));
+    };
+    const auto format = [&](const std::string& font_name) {
+      return formats_.cell(cell.number_format, font_name, cell.borders, cell.fill);
+    };
     if (const double* number = std::get_if<double>(&cell.value)) {
-      check(worksheet_write_number(worksheet_, r, c, *number, formats_.cell(style_of(cell, kDefaultFontName))),
-            where);
+      check_cell(worksheet_write_number(worksheet_, r, c, *number, format(kDefaultFontName)));
     } else if (const std::string* text = std::get_if<std::string>(&cell.value); text && !text->empty()) {
       const auto pieces = font_pieces(*text, cell.font_runs);
       if (pieces.size() == 1) {
-        check(worksheet_write_string(worksheet_, r, c, text->c_str(), formats_.cell(style_of(cell, pieces[0].first))),
-              where);
+        check_cell(worksheet_write_string(worksheet_, r, c, text->c_str(), format(pieces[0].first)));
         return;
       }
       std::vector<lxw_rich_string_tuple> tuples;
@@ -550,11 +582,9 @@ class SheetWriter {
       std::vector<lxw_rich_string_tuple*> fragments;
       for (auto& tuple : tuples) fragments.push_back(&tuple);
       fragments.push_back(nullptr);
-      check(worksheet_write_rich_string(worksheet_, r, c, fragments.data(),
-                                        formats_.cell(style_of(cell, kDefaultFontName))),
-            where);
+      check_cell(worksheet_write_rich_string(worksheet_, r, c, fragments.data(), format(kDefaultFontName)));
     } else {
-      check(worksheet_write_blank(worksheet_, r, c, formats_.cell(style_of(cell, kDefaultFontName))), where);
+      check_cell(worksheet_write_blank(worksheet_, r, c, format(kDefaultFontName)));
     }
   }
 

@@ -1,0 +1,42 @@
+#include "app/deferred_text.h"
+
+#include <cfenv>
+#include <exception>
+#include <utility>
+
+namespace kelvarn::app {
+
+DeferredTexts::~DeferredTexts() {
+  for (const std::shared_future<Made>& made : pending_) made.wait();
+}
+
+void DeferredTexts::add(OutputTransaction& outputs, std::filesystem::path target,
+                        std::function<std::string()> make) {
+  std::fenv_t env;
+  std::fegetenv(&env);  // the same rounding as the calling thread
+  std::shared_future<Made> made = std::async(std::launch::async, [make = std::move(make), env] {
+                                    std::fesetenv(&env);
+                                    std::feclearexcept(FE_ALL_EXCEPT);
+                                    Made m;
+                                    m.text = make();
+                                    m.flags = std::fetestexcept(FE_ALL_EXCEPT);
+                                    return m;
+                                  }).share();
+  pending_.push_back(made);
+  outputs.add(std::move(target), [made](std::ostream& out) {
+    const Made& m = made.get();  // a failure to make the text is thrown here
+    if (m.flags != 0) std::feraiseexcept(m.flags);
+    out.write(m.text.data(), static_cast<std::streamsize>(m.text.size()));
+  });
+}
+
+void DeferredTexts::settle(const std::function<void()>& rest) {
+  try {
+    rest();
+  } catch (...) {
+    for (const std::shared_future<Made>& made : pending_) made.get();  // throws the first text's failure
+    throw;
+  }
+}
+
+}  // namespace kelvarn::app
