@@ -34,6 +34,7 @@ the window.
 Commands (they need no display):
   station   the centre-line point and bearing at given stations of a main
             line or an interchange route, or the route's built element table
+  locate    the station, offset and element of plane points on a route
   run       the whole computation from the input files: alignment, broken
             chains, girder data; a summary, the tables and the drawing
             (--out DIR), the result as JSON (--json FILE)
@@ -67,6 +68,8 @@ int command_help(const QString& command) {
     std::cout << run_usage() << run_help();
   } else if (command == "demo") {
     std::cout << demo_usage() << demo_help();
+  } else if (command == "locate") {
+    std::cout << locate_usage() << locate_help();
   } else {
     std::cout << usage() << help();
   }
@@ -77,6 +80,7 @@ int dispatch(const QString& command, const QStringList& arguments) {
   if (command == "station") return station_command(arguments);
   if (command == "demo") return demo_command(arguments);
   if (command == "run") return run_command(arguments);
+  if (command == "locate") return locate_command(arguments);
   std::cerr << "kelvarn: unknown command \"" << command.toStdString() << "\"\n\n" << usage();
   return kExitUsage;
 }

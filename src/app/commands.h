@@ -24,6 +24,7 @@ inline constexpr int kExitUsage = 2;
 int station_command(const QStringList& arguments);
 int run_command(const QStringList& arguments);
 int demo_command(const QStringList& arguments);
+int locate_command(const QStringList& arguments);
 
 // The usage lines of a command (shown with a usage error too) and the rest of
 // its help.
@@ -33,6 +34,8 @@ const char* run_usage();
 const char* run_help();
 const char* demo_usage();
 const char* demo_help();
+const char* locate_usage();
+const char* locate_help();
 
 // The input files and settings of one bridge run, as "kelvarn run" takes them.
 struct BridgeRun {
