@@ -230,10 +230,11 @@ QWidget* Form1::output_frame() {
   cantilever_lines_box_->setObjectName(QStringLiteral("Check2"));
   cantilever_lines_box_->setChecked(true);
   output_buttons_ = {command_button("xpcmdbutton1", "  平面布置图"), command_button("xpcmdbutton2", "  梁长表"),
-              command_button("xpcmdbutton3", "  边梁悬臂表")};
+              command_button("xpcmdbutton3", "  边梁悬臂表"), command_button("xpcmdbutton8", "  墩台放样表")};
   connect(output_buttons_[0], &QPushButton::clicked, this, [this] { plan_drawing_command(); });
   connect(output_buttons_[1], &QPushButton::clicked, this, [this] { girder_length_command(); });
   connect(output_buttons_[2], &QPushButton::clicked, this, [this] { cantilever_command(); });
+  connect(output_buttons_[3], &QPushButton::clicked, this, [this] { setting_out_command(); });
   auto* column = new QVBoxLayout(frame);
   column->addWidget(girder_labels_box_);
   column->addWidget(cantilever_lines_box_);
@@ -362,6 +363,12 @@ void Form1::girder_length_command() {
 
 void Form1::cantilever_command() {
   run_output({"保存边梁悬臂表", kSheetFilter, "_边梁悬臂表.xlsx", OutputKind::cantilevers});
+}
+
+// The setting-out table, with its setting-out.csv for total stations beside
+// the chosen workbook (bridge_墩台放样表.csv).
+void Form1::setting_out_command() {
+  run_output({"保存墩台放样表", kSheetFilter, "_墩台放样表.xlsx", OutputKind::setting_out});
 }
 
 // The girder data file's folder and name with the output's suffix:

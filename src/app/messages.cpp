@@ -94,6 +94,9 @@ constexpr CatalogueEntry kCatalogue[] = {
      "the vertical profile of %1 replaces the profile of the alignment file", 1},
     {warning_place, "warning_place", "", "%1, line %2, %3", 3},
     {warning_place_file, "warning_place_file", "", "%1", 1},
+    // The setting-out table.
+    {setting_out_done_text, "setting_out_done_text", "======墩台放样表完成======",
+     "====== setting-out table done ======", 0},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),

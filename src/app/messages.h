@@ -92,6 +92,8 @@ enum class MessageId {
   warning_profile_overridden,
   warning_place,       // {file, line, field}: where a warning was found
   warning_place_file,  // {file}: a warning of a whole file
+  // The setting-out table.
+  setting_out_done_text,
   // New entries go above this line, each feature in a block of its own.
   entry_count_  // not an entry: the number of entries
 };

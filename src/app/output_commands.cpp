@@ -8,6 +8,8 @@
 #include "output/cad/plan_picture.h"
 #include "output/spreadsheet/cantilever_table.h"
 #include "output/spreadsheet/girder_length_table.h"
+#include "output/spreadsheet/setting_out_table.h"
+#include "layout/setting_out.h"
 
 namespace kelvarn::app {
 
@@ -16,6 +18,7 @@ std::string output_done_text(OutputKind kind) {
     case OutputKind::plan_drawing: return say(MessageId::plan_done_text);
     case OutputKind::girder_lengths: return say(MessageId::girder_lengths_done_text);
     case OutputKind::cantilevers: return say(MessageId::cantilevers_done_text);
+    case OutputKind::setting_out: return say(MessageId::setting_out_done_text);
   }
   return "";
 }
@@ -25,6 +28,7 @@ const char* output_file_name(OutputKind kind) {
     case OutputKind::plan_drawing: return "plan.dxf";
     case OutputKind::girder_lengths: return output::kGirderLengthFile;
     case OutputKind::cantilevers: return output::kCantileverFile;
+    case OutputKind::setting_out: return output::kSettingOutFile;
   }
   return "";
 }
@@ -37,6 +41,11 @@ std::string bridge_name(const ProgramState& state) {
 }
 
 }  // namespace
+
+std::filesystem::path setting_out_csv_path(const std::filesystem::path& workbook) {
+  std::filesystem::path csv = workbook;
+  return csv.replace_extension(".csv");
+}
 
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
                 const cad::PlanSettings& plan, const std::filesystem::path& path) {
@@ -56,6 +65,16 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
                                state.girders, state.layout, path, bridge_name(state))),
                            path);
       return;
+    case OutputKind::setting_out: {
+      const std::vector<layout::SettingOutLine> lines =
+          layout::setting_out_lines(state.girders, state.layout, *state.stationed);
+      output::add_workbook(outputs,
+                           std::make_shared<const output::Workbook>(output::setting_out_workbook(
+                               lines, state.girders.layout_mode, path, bridge_name(state))),
+                           path);
+      outputs.add_text(setting_out_csv_path(path), output::setting_out_csv(lines));
+      return;
+    }
   }
 }
 

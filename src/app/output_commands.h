@@ -15,7 +15,11 @@
 
 namespace kelvarn::app {
 
-enum class OutputKind { plan_drawing, girder_lengths, cantilevers };
+enum class OutputKind { plan_drawing, girder_lengths, cantilevers, setting_out };
+
+// The setting-out table's companion for total stations, beside the workbook
+// (setting-out.csv beside setting-out.xlsx).
+std::filesystem::path setting_out_csv_path(const std::filesystem::path& workbook);
 
 // What the user sees when the command is done ("======平面布置图完成======").
 std::string output_done_text(OutputKind kind);

@@ -358,7 +358,26 @@ void cantilevers(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
 
 }  // namespace
 
-std::string result_json(const GirderData& data, const LayoutResult& result) {
+void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines) {
+  json.key("setting_out").begin_array();
+  for (const layout::SettingOutLine& line : lines) {
+    json.begin_object().key("deck").text(line.deck == Deck::left ? "left" : "right");
+    json.key("name").text(line.name).key("station").number(line.station).key("station_text").text(line.station_text);
+    json.key("skew_angle").number(line.skew_angle);
+    json.key("azimuth").number(rad_to_deg(line.azimuth)).key("azimuth_dms").text(layout::dms_text(rad_to_deg(line.azimuth)));
+    json.key("points").begin_array();
+    for (const layout::SettingOutPoint& p : line.points) {
+      json.begin_object().key("name").text(p.name).key("code").text(p.code);
+      json.key("x").number(p.p.x).key("y").number(p.p.y).key("station").number(p.station);
+      json.key("station_text").text(p.station_text).key("offset").number(p.offset).end_object();
+    }
+    json.end_array().end_object();
+  }
+  json.end_array();
+}
+
+std::string result_json(const GirderData& data, const LayoutResult& result,
+                        const std::vector<layout::SettingOutLine>* setting_out) {
   const std::size_t spans = data.spans.size();
   JsonWriter json;
   json.begin_object();
@@ -370,6 +389,7 @@ std::string result_json(const GirderData& data, const LayoutResult& result) {
   pier_lines(json, result);
   station_ranges(json, result);
   cantilevers(json, result, spans);
+  if (setting_out != nullptr) setting_out_member(json, *setting_out);
   json.end_object();
   return json.str();
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "layout/layout_model.h"
+#include "layout/setting_out.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::app {
@@ -58,6 +59,15 @@ std::string json_string(std::string_view text);
 
 // The whole result: the girder data as read (its counts lowered to the real
 // girders by the result's) and the complete layout.
-std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result);
+// With `setting_out`, a last member "setting_out": one record per pier
+// line of each deck (deck, name, station, station_text, skew_angle,
+// azimuth in degrees and as azimuth_dms, points), each point with name,
+// code, x, y, station, station_text and offset, as the setting-out table
+// holds them.
+std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result,
+                        const std::vector<layout::SettingOutLine>* setting_out = nullptr);
+
+// The member "setting_out" of the result.
+void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines);
 
 }  // namespace kelvarn::app

@@ -21,6 +21,7 @@
 #include "app/messages.h"
 #include "app/output_commands.h"
 #include "app/result_json.h"
+#include "layout/setting_out.h"
 #include "common/number_text.h"
 #include "common/output_transaction.h"
 #include "common/text_input.h"
@@ -55,8 +56,14 @@ Options:
   --json FILE         write the result there; - writes it to the standard
                       output (every other line then goes to stderr)
   --out DIR           write the girder length table (girder-lengths.xlsx), the
-                      edge-girder cantilever table (cantilevers.xlsx) and the
-                      plan layout drawing (plan.dxf) into DIR
+                      edge-girder cantilever table (cantilevers.xlsx), the
+                      plan layout drawing (plan.dxf) and the setting-out
+                      table of the pier lines (setting-out.xlsx, with
+                      setting-out.csv for total stations) into DIR; the
+                      setting-out points carry their true station and
+                      offset: in JX a girder end lies at its offset from the
+                      route's tangent at the pier station, not from the
+                      curved route
   --svg FILE          write the plan layout as an SVG picture (north up, the
                       entities of the drawing with their colours, a scale
                       bar and a north arrow); - for the standard output
@@ -102,7 +109,7 @@ namespace {
 
 // What --out writes, in this order.
 constexpr OutputKind kOutputs[] = {OutputKind::girder_lengths, OutputKind::cantilevers,
-                                    OutputKind::plan_drawing};
+                                    OutputKind::plan_drawing, OutputKind::setting_out};
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -344,7 +351,11 @@ int run_bridge(const BridgeRun& run) {
   OutputTransaction outputs(OutputTransaction::Folders::create);
   bool to_standard_output = false;
   try {
-    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout));
+    if (!run.json.empty()) {
+      const std::vector<layout::SettingOutLine> setting_out =
+          layout::setting_out_lines(state->girders, state->layout, *state->stationed);
+      outputs.add_text(run.json, result_json(state->girders, state->layout, &setting_out));
+    }
     if (!run.out_dir.empty())
       for (const OutputKind kind : kOutputs)
         add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind));
