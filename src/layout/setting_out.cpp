@@ -46,7 +46,9 @@ std::string dms_text(double degrees) {
   require_finite(degrees, "angle in degrees, minutes and seconds");
   double reduced = std::fmod(degrees, 360.0);
   if (reduced < 0) reduced += 360.0;
-  long long tenths = std::llround(reduced * 36000.0);  // tenths of a second
+  // Tenths of a second, a half rounded up; the guard of 1e-8″ takes a
+  // written half (59.95″, not exactly a double) as the half it stands for.
+  long long tenths = static_cast<long long>(std::floor(reduced * 36000.0 + 0.5 + 1e-7));
   if (tenths >= 360LL * 36000) tenths -= 360LL * 36000;
   const long long d = tenths / 36000, m = tenths % 36000 / 600, s = tenths % 600;
   char text[64];
