@@ -36,6 +36,8 @@ int command_help(const QString& command) {
     std::cout << demo_usage() << demo_help();
   } else if (command == "diff") {
     std::cout << diff_usage() << diff_help();
+  } else if (command == "locate") {
+    std::cout << locate_usage() << locate_help();
   } else {
     std::cout << usage() << help();
   }
@@ -47,6 +49,7 @@ int dispatch(const QString& command, const QStringList& arguments) {
   if (command == "demo") return demo_command(arguments);
   if (command == "run") return run_command(arguments);
   if (command == "diff") return diff_command(arguments);
+  if (command == "locate") return locate_command(arguments);
   std::cerr << say(MessageId::cli_unknown_command, {command.toStdString()}) << "\n\n" << usage();
   return kExitUsage;
 }

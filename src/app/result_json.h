@@ -23,6 +23,7 @@
 #include "common/warning.h"
 #include "layout/bridge_bearings.h"
 #include "layout/layout_model.h"
+#include "layout/setting_out.h"
 #include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
 
@@ -107,6 +108,9 @@ struct ResultHeader {
   // The route's facts (unit, form, name, chains, the LandXML check), written
   // after the layout; the unit also names the head's "units".
   const RouteFacts* route = nullptr;
+  // The setting-out lines of the pier lines, written last as "setting_out"
+  // when given.
+  const std::vector<layout::SettingOutLine>* setting_out = nullptr;
 };
 
 // The whole result: the girder data as read (its counts lowered to the real
@@ -138,5 +142,11 @@ void result_girders(JsonWriter& json, const stationing::GirderData& data, const 
 void bearings_json(JsonWriter& json, const stationing::GirderData& data, const layout::BridgeBearings& bearings,
                    const stationing::ChainTable& chains);
 
+// The member "setting_out", written last when the header gives it: one
+// record per pier line of each deck (deck, name, station, station_text,
+// skew_angle, azimuth in degrees and as azimuth_dms, points), each point
+// with name, code, x, y, station, station_text, offset and, with an
+// elevation data file, elevation, as the setting-out table holds them.
+void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines);
 
 }  // namespace kelvarn::app
