@@ -418,19 +418,19 @@ void bearings_json(JsonWriter& json, const GirderData& data, const layout::Bridg
 void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines) {
   json.key("setting_out").begin_array();
   for (const layout::SettingOutLine& line : lines) {
-    json.begin_object().key("deck").text(line.deck == Deck::left ? "left" : "right");
-    json.key("name").text(line.name).key("station").number(line.station).key("station_text").text(line.station_text);
-    json.key("skew_angle").number(line.skew_angle);
-    json.key("azimuth").number(rad_to_deg(line.azimuth)).key("azimuth_dms").text(layout::dms_text(rad_to_deg(line.azimuth)));
-    json.key("points").begin_array();
+    const double azimuth = rad_to_deg(line.azimuth);
     for (const layout::SettingOutPoint& p : line.points) {
-      json.begin_object().key("name").text(p.name).key("code").text(p.code);
-      json.key("x").number(p.p.x).key("y").number(p.p.y).key("station").number(p.station);
-      json.key("station_text").text(p.station_text).key("offset").number(p.offset);
+      json.begin_object().key("line").text(line.name).key("deck").text(line.deck == Deck::left ? "left" : "right");
+      json.key("station_text").text(line.station_text).key("station").number(line.station);
+      json.key("skew").number(line.skew_angle);
+      json.key("azimuth").number(azimuth).key("azimuth_dms").text(layout::dms_text(azimuth));
+      json.key("point").text(p.name).key("code").text(p.code);
+      json.key("x").number(p.p.x).key("y").number(p.p.y);
+      json.key("true_station").number(p.station).key("true_station_text").text(p.station_text);
+      json.key("offset").number(p.offset);
       if (p.elevation) json.key("elevation").number(*p.elevation);
       json.end_object();
     }
-    json.end_array().end_object();
   }
   json.end_array();
 }

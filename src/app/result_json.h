@@ -143,10 +143,13 @@ void bearings_json(JsonWriter& json, const stationing::GirderData& data, const l
                    const stationing::ChainTable& chains);
 
 // The member "setting_out", written last when the header gives it: one
-// record per pier line of each deck (deck, name, station, station_text,
-// skew_angle, azimuth in degrees and as azimuth_dms, points), each point
-// with name, code, x, y, station, station_text, offset and, with an
-// elevation data file, elevation, as the setting-out table holds them.
+// record per point on a pier line, the lines of the left deck first, each
+// deck's in station order: line (P3/P4), deck, station_text and station
+// (continuous chainage) of the line, skew (degrees), azimuth of the line
+// pointing left (degrees, and azimuth_dms as the table shows it), point
+// (its name), code, x, y, true_station and true_station_text (its foot on
+// the route), offset (left positive) and, with an elevation data file,
+// elevation (the road surface there).
 void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines);
 
 }  // namespace kelvarn::app

@@ -14,6 +14,11 @@ openpyxl reads the workbook; the JSON module the result; the checks:
     chord sag of the step (step^2 / 8R, R the tightest radius, 250 m);
   - every true station and offset maps back to the point's X, Y through
     `kelvarn station --offset` (1e-8 m).
+With a fifth argument "graded" the run had the elevation file of a straight
+grade, 100.000 at chainage 1400 to 104.000 at 1720, and a crossfall of -2 %
+either side of the design line: each point's elevation (JSON, CSV Z,
+column 路面高程) is that grade at its true station, 2 % of its offset below
+it (1e-9 m).
 Prints "ok" or the first failures, exits 1 on any."""
 import json
 import math
@@ -31,8 +36,13 @@ def fail(text):
 
 
 result = json.load(open(result_file, encoding="utf-8"))
-lines = result["setting_out"]
-points = [p for line in lines for p in line["points"]]
+points = result["setting_out"]
+# The flat records grouped back into their pier lines, in their order.
+lines = []
+for p in points:
+    if not lines or (lines[-1]["deck"], lines[-1]["name"]) != (p["deck"], p["line"]):
+        lines.append({"deck": p["deck"], "name": p["line"], "azimuth": p["azimuth"], "points": []})
+    lines[-1]["points"].append(p)
 if not points:
     fail("no setting-out points")
 
@@ -46,7 +56,7 @@ if len(rows) != len(points):
     fail("workbook rows %d, points %d" % (len(rows), len(points)))
 for row, p in zip(rows, points):
     # The workbook keeps 16 significant digits.
-    if (row[5], row[6], row[9]) != (p["name"], p["code"], p["station_text"]) or \
+    if (row[5], row[6], row[9]) != (p["point"], p["code"], p["true_station_text"]) or \
             abs(row[7] - p["x"]) > 1e-9 or abs(row[8] - p["y"]) > 1e-9:
         fail("workbook row %r against %r" % (row, p))
         break
@@ -62,9 +72,11 @@ try:
 except UnicodeDecodeError:
     fail("the CSV is not ASCII")
 csv_rows = [l.split(",") for l in raw.decode("ascii", "replace").splitlines()]
-if [(c, float(x), float(y)) for c, x, y in csv_rows] != [(p["code"], p["x"], p["y"]) for p in points]:
+# code,X,Y, and Z where the run had an elevation data file.
+if [tuple([r[0]] + [float(v) for v in r[1:]]) for r in csv_rows] != \
+        [tuple([p["code"], p["x"], p["y"]] + ([p["elevation"]] if "elevation" in p else [])) for p in points]:
     fail("CSV rows differ from the JSON points")
-if len({c for c, _, _ in csv_rows}) != len(csv_rows):
+if len({r[0] for r in csv_rows}) != len(csv_rows):
     fail("CSV codes repeat")
 
 # On the pier line; JX offsets from the pier-station tangent; deck edges.
@@ -103,7 +115,7 @@ for line in lines:
             fail("%s: true offset %.12g, deck edge %g" % (p["code"], p["offset"], decks[kind]))
 
 # Back through kelvarn station --offset: station and offset to X, Y.
-text = "".join("%r %r\n" % (p["station"], p["offset"]) for p in points)
+text = "".join("%r %r\n" % (p["true_station"], p["offset"]) for p in points)
 run = subprocess.run([kelvarn, "station", "--mainline", mainline], input=text.encode(), capture_output=True)
 if run.returncode != 0:
     fail("station: %s" % run.stderr.decode())
@@ -113,6 +125,16 @@ else:
         f = answer.split("\t")
         if math.hypot(float(f[4]) - p["x"], float(f[5]) - p["y"]) > 1e-8:
             fail("%s maps back to %s %s" % (p["code"], f[4], f[5]))
+            break
+
+# The road-surface elevations, computed here from the straight grade.
+if len(sys.argv) > 5 and sys.argv[5] == "graded":
+    if sheet.cell(row=1, column=12).value != "路面高程":
+        fail("no column 路面高程: %r" % sheet.cell(row=1, column=12).value)
+    for row, p in zip(rows, points):
+        want = 100 + 4 * (p["true_station"] - 1400) / 320 - 0.02 * abs(p["offset"])
+        if abs(p.get("elevation", math.inf) - want) > 1e-9 or abs(row[11] - want) > 1e-9:
+            fail("%s: elevation %r (sheet %r), the grade gives %r" % (p["code"], p.get("elevation"), row[11], want))
             break
 
 print("\n".join(failures[:10]) if failures else "ok")

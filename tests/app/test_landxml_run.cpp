@@ -26,7 +26,7 @@ const std::string kData = kSource + "/tests/data/landxml/";
 // Compares two JSON results member by member: every number within the
 // tolerance, every text and array length equal; prints what differs.  The
 // members of the route's source (its form, name and LandXML check) and the
-// members named on the command line are left out.
+// members named on the command line are left out (at any depth).
 constexpr const char* kCompare = R"(
 import json, sys
 a = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -37,6 +37,8 @@ bad = []
 def walk(path, x, y):
     if isinstance(x, dict) and isinstance(y, dict):
         for k in sorted(set(x) | set(y)):
+            if k in skip:
+                continue
             if k not in x or k not in y:
                 bad.append(path + "." + k + " missing")
             else:
@@ -138,7 +140,7 @@ TEST_F(LandxmlRun, LetteredStationsOfAStationEquationEqualContinuousChainage) {
   run_ok({"--landxml", file("chained.xml"), "--girders", file("lettered.txt")}, "lettered.json");
   run_ok({"--landxml", file("plain.xml"), "--girders", file("continuous.txt")}, "continuous.json");
   // The station texts differ as written; everything computed is the same.
-  expect_same_results("lettered.json", "continuous.json", 0, {"span_start_text", "span_end_text"});
+  expect_same_results("lettered.json", "continuous.json", 0, {"span_start_text", "span_end_text", "station_text", "true_station_text"});
   EXPECT_EQ(member("lettered.json", "station_equations"), "1");
   // A station inside the overlap without its letter is ambiguous.
   sandbox_.write_file("ambiguous.txt", head + "1 160 190 0.04 2 ZY\n");
@@ -192,7 +194,6 @@ TEST_F(LandxmlRun, OptionsThatDoNotGoTogether) {
       {"run", "--landxml", xml, "--interchange", kExamples + "interchange.txt", "--girders", girders},
       {"run", "--mainline", kExamples + "mainline.jdx", "--alignment", "A", "--girders", girders},
       {"station", "--landxml", xml, "--landxml-out", "-", "0"},
-      {"station", "--landxml", xml},
   };
   for (const std::vector<std::string>& arguments : refused) {
     const Outcome run = kelvarn(arguments);

@@ -221,10 +221,10 @@ TEST(StationCommand, ChainsLettersAndKNotation) {
   // In the overlap without a letter, in the gap: the girder file's messages.
   const Outcome overlap = sandbox.kelvarn({"station", "--mainline", kMainline, "--chains", kChains, "1590"});
   EXPECT_EQ(overlap.status, 1);
-  EXPECT_NE(overlap.err.find("程序不能判断桩号1590所属的断链区间"), std::string::npos) << overlap.err;
+  EXPECT_NE(overlap.err.find("cannot tell which broken-chain segment station 1590 lies in"), std::string::npos) << overlap.err;
   const Outcome gap = sandbox.kelvarn({"station", "--mainline", kMainline, "--chains", kChains, "K1+803"});
   EXPECT_EQ(gap.status, 1);
-  EXPECT_NE(gap.err.find("桩号1803不应存在1800和1805.5之间"), std::string::npos) << gap.err;
+  EXPECT_NE(gap.err.find("Station 1803 cannot lie between 1800 and 1805.5"), std::string::npos) << gap.err;
   EXPECT_EQ(gap.out, "");
 }
 
@@ -255,7 +255,7 @@ TEST(StationCommand, OffsetsAndStandardInput) {
   EXPECT_EQ(fields(got[2])[3], "-3.5");  // the line's own offset
   EXPECT_EQ(fields(got[3])[0], "P7");
   EXPECT_EQ(fields(got[3])[1], "AK1+500.000");
-  for (const char* place : {"line 5: 程序不能判断桩号1590", "line 6: not a station", "line 7:", "line 8:"})
+  for (const char* place : {"line 5: The program cannot tell which broken-chain segment station 1590", "line 6: not a station", "line 7:", "line 8:"})
     EXPECT_NE(in.err.find(place), std::string::npos) << place << '\n' << in.err;
 
   // The short form of plain metres stays as it was.
@@ -282,6 +282,22 @@ TEST(SettingOut, TablesCsvAndJsonAgree) {
     EXPECT_EQ(located.status, 0) << located.err;
     EXPECT_EQ(lines_of(located.out).size(), lines_of(csv).size() + 1);
   }
+  // With an elevation data file: the road-surface elevation of every point
+  // in the JSON, the CSV's Z and the sheet's last column, and setting-out.csv
+  // named in the summary.
+  const std::string elevations =
+      sandbox.write_file("graded.txt", "[纵断面]\nK1+400 100\nK1+700 104\n[横坡]\n0 -2 -2\n[支座]\n左幅 0.45 1.95 0.098\n"
+                                       "右幅 0.45 1.95 0.098\n")
+          .string();
+  const std::string out = (sandbox.home() / "graded").string();
+  const Outcome run = sandbox.kelvarn({"run", "--mainline", kMainline, "--chains", kChains, "--girders",
+                                       kExamples + "mainline_girders.txt", "--elevations", elevations, "--out", out,
+                                       "--json", out + "/result.json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("setting-out.xlsx, " + out + "/setting-out.csv"), std::string::npos) << run.out;
+  const Outcome check = sandbox.execute(KELVARN_PYTHON, {std::string(KELVARN_SOURCE_DIR) + "/tests/app/check_setting_out.py",
+                                                         KELVARN_BINARY, out, out + "/result.json", kMainline, "graded"});
+  EXPECT_EQ(check.out, "ok\n") << check.out << check.err;
 }
 
 }  // namespace
