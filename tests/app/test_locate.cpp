@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/route_report.h"
+#include "app/route_source.h"
 #include "common/text_input.h"
 #include "support/program_run.h"
 
@@ -57,12 +58,17 @@ TEST(Locate, RoundTripsThroughBothCommands) {
       {"interchange", "--interchange", kInterchange},
       {"switchback", "--interchange", sandbox.write_file("switchback.txt", kSwitchback).string()},
       {"survey", "--mainline", sandbox.write_file("survey.jdx", kSurveyMainline).string()},
+      // An imported LandXML alignment at UTM coordinates (4e6 m north).
+      {"landxml", "--landxml", std::string(KELVARN_SOURCE_DIR) + "/tests/data/landxml/UT-Alignment-Aplitop-1.xml"},
   };
   const std::string offsets = "-30,-7.25,0,0.001,12.5,30";
   for (const RouteCase& r : routes) {
-    const auto route = kelvarn::app::build_route(
-        std::string(r.engine) == "--mainline" ? kelvarn::app::Engine::mainline : kelvarn::app::Engine::interchange,
-        kelvarn::read_text_file(r.file));
+    using kelvarn::app::Engine;
+    const std::string engine = r.engine;
+    const Engine kind =
+        engine == "--mainline" ? Engine::mainline : engine == "--landxml" ? Engine::landxml : Engine::interchange;
+    const kelvarn::app::SourcedRoute sourced = kelvarn::app::read_route_source({kind, r.file, "", ""});
+    const kelvarn::alignment::Route* route = &sourced.stationed->route();
     std::string stations;
     for (double s = route->start_station() + 0.37; s < route->end_station(); s += 9.7) stations += std::to_string(s) + '\n';
     const Outcome ahead = sandbox.kelvarn({"station", r.engine, r.file, "--offset", offsets}, stations);
