@@ -21,6 +21,7 @@ struct ElevationRun {
   std::string file;
   std::optional<alignment::VerticalProfile> profile;  // the file's, else the run's own
   layout::BridgeBearings bearings;
+  alignment::CrossSection cross_section;  // the file's crossfall (level without [横坡])
   Warnings warnings;  // found while reading and computing, in order
 };
 

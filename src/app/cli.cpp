@@ -31,7 +31,7 @@ bool display_set(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-constexpr const char* kCommands[] = {"station", "run", "demo", "diff", "help"};
+constexpr const char* kCommands[] = {"station", "locate", "run", "demo", "diff", "help"};
 
 // The edit distance of two names (insertions, deletions, substitutions and
 // swaps of neighbours each count 1), for the did-you-mean of a mistyped
@@ -85,6 +85,8 @@ int command_help(const QString& command) {
     std::cout << demo_usage() << demo_help();
   } else if (command == "diff") {
     std::cout << diff_usage() << diff_help();
+  } else if (command == "locate") {
+    std::cout << locate_usage() << locate_help();
   } else if (command.isEmpty() || command == "help") {
     std::cout << usage() << help();
   } else {
@@ -98,6 +100,7 @@ int dispatch(const QString& command, const QStringList& arguments) {
   if (command == "demo") return demo_command(arguments);
   if (command == "run") return run_command(arguments);
   if (command == "diff") return diff_command(arguments);
+  if (command == "locate") return locate_command(arguments);
   if (command == "help") {
     if (arguments.size() > 2) {
       std::cerr << "kelvarn help: one command name at most, not \"" << arguments.mid(1).join(' ').toStdString()

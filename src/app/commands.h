@@ -20,11 +20,12 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// arguments[0] names the command ("station", "run", "demo", "diff"), the rest are its own.
+// arguments[0] names the command ("station", "locate", "run", "demo", "diff"), the rest are its own.
 int station_command(const QStringList& arguments);
 int run_command(const QStringList& arguments);
 int demo_command(const QStringList& arguments);
 int diff_command(const QStringList& arguments);
+int locate_command(const QStringList& arguments);
 
 // The usage lines of a command (shown with a usage error too) and the rest of
 // its help, in the interface language.
@@ -36,6 +37,8 @@ std::string demo_usage();
 std::string demo_help();
 std::string diff_usage();
 std::string diff_help();
+std::string locate_usage();
+std::string locate_help();
 
 // The input files and settings of one bridge run, as "kelvarn run" takes them.
 struct BridgeRun {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "alignment/alignment_model.h"
+#include "alignment/cross_section.h"
 #include "alignment/vertical_profile.h"
 #include "app/messages.h"
 #include "app/route_report.h"
@@ -140,6 +141,9 @@ struct ProgramState {
   // The bearings (支座), when an elevation data file was given.
   std::optional<layout::BridgeBearings> bearings;
   std::string elevation_file;  // that file as given
+  // The crossfall of that file (横坡), for the road-surface elevations of
+  // the setting-out points.
+  std::optional<alignment::CrossSection> cross_section;
 };
 
 // One run.  The new state when every stage succeeded; nothing when the run

@@ -248,11 +248,13 @@ QWidget* Form1::output_frame() {
   output_buttons_ = {command_button("xpcmdbutton1", MessageId::button_plan_drawing),
                      command_button("xpcmdbutton2", MessageId::button_girder_lengths),
                      command_button("xpcmdbutton3", MessageId::button_cantilevers),
-                     command_button("BearingButton", MessageId::bearings_button)};
+                     command_button("BearingButton", MessageId::bearings_button),
+                     command_button("xpcmdbutton8", MessageId::setting_out_button)};
   connect(output_buttons_[0], &QPushButton::clicked, this, [this] { plan_drawing_command(); });
   connect(output_buttons_[1], &QPushButton::clicked, this, [this] { girder_length_command(); });
   connect(output_buttons_[2], &QPushButton::clicked, this, [this] { cantilever_command(); });
   connect(output_buttons_[3], &QPushButton::clicked, this, [this] { bearing_command(); });
+  connect(output_buttons_[4], &QPushButton::clicked, this, [this] { setting_out_command(); });
   auto* column = new QVBoxLayout(frame);
   column->addWidget(girder_labels_box_);
   column->addWidget(cantilever_lines_box_);
@@ -466,6 +468,13 @@ void Form1::bearing_command() {
   statusBar()->showMessage(saved);
   if (!services_.open_file_in_application(full_path))
     statusBar()->showMessage(saved + QStringLiteral("  ") + said(MessageId::status_cannot_open, {full_path.toStdString()}));
+}
+
+// The setting-out table, with its setting-out.csv for total stations beside
+// the chosen workbook (bridge_墩台放样表.csv).
+void Form1::setting_out_command() {
+  run_output({MessageId::setting_out_save_title, MessageId::sheet_filter, MessageId::setting_out_suffix,
+              OutputKind::setting_out});
 }
 
 // The girder data file's folder and name with the output's suffix:

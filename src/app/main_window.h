@@ -72,6 +72,7 @@ class Form1 : public QMainWindow, public InitializeUi {
   void girder_length_command();  // xpcmdbutton2 "  梁长表"
   void cantilever_command();     // xpcmdbutton3 "  边梁悬臂表"
   void bearing_command();        // the fourth output button "  支座标高表"
+  void setting_out_command();    // xpcmdbutton8 "  墩台放样表" (and the .csv beside it), the fifth
   void more_software_command();  // xpcmdbutton4 "  更多软件"
   void exit_command();           // xpcmdbutton5 "  退  出"
   void help_command();           // xpcmdbutton6 "  帮  助"
@@ -154,7 +155,7 @@ class Form1 : public QMainWindow, public InitializeUi {
   QPushButton* initialize_button_ = nullptr;
   QCheckBox* girder_labels_box_ = nullptr;
   QCheckBox* cantilever_lines_box_ = nullptr;
-  std::array<QPushButton*, 4> output_buttons_{};  // xpcmdbutton1 .. xpcmdbutton3, bearings
+  std::array<QPushButton*, 5> output_buttons_{};  // xpcmdbutton1 .. xpcmdbutton3, bearings, xpcmdbutton8
   std::array<QLineEdit*, 10> setting_boxes_{};     // Text1 .. Text10
   PlanView* plan_view_ = nullptr;
   QDockWidget* plan_dock_ = nullptr;

@@ -220,6 +220,27 @@ enum class MessageId {
   cli_did_you_mean,  // {the nearest command}, after cli_unknown_command
   summary_warnings,  // {count}: the summary's count of warnings
   strict_failed,  // {count}: --strict and a run with warnings
+  // Point location, the field station command and the setting-out table.
+  setting_out_done_text,
+  setting_out_button,  // xpcmdbutton8, the fifth output button
+  setting_out_save_title,
+  setting_out_suffix,
+  locate_usage,
+  locate_help,
+  cli_input_line,  // {command, source, line, reason}
+  cli_warning,  // {command, warning}
+  standard_input_name,
+  command_line_name,
+  point_line_empty_field,
+  point_line_field_count,  // {count}
+  point_line_not_a_coordinate,  // {field}
+  point_line_not_an_elevation,  // {field}
+  station_line_field_count,  // {count}
+  station_line_not_an_offset,  // {field}
+  locate_odd_coordinates,
+  station_offset_not_numbers,
+  station_table_alone,
+  station_landxml_out_alone,
   entry_count_  // not an entry: the number of entries
 };
 

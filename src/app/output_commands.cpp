@@ -10,6 +10,8 @@
 #include "output/spreadsheet/bearing_table.h"
 #include "output/spreadsheet/cantilever_table.h"
 #include "output/spreadsheet/girder_length_table.h"
+#include "output/spreadsheet/setting_out_table.h"
+#include "layout/setting_out.h"
 
 namespace kelvarn::app {
 
@@ -19,6 +21,7 @@ std::string output_done_text(OutputKind kind) {
     case OutputKind::girder_lengths: return say(MessageId::girder_lengths_done_text);
     case OutputKind::cantilevers: return say(MessageId::cantilevers_done_text);
     case OutputKind::bearings: return say(MessageId::bearings_done_text);
+    case OutputKind::setting_out: return say(MessageId::setting_out_done_text);
   }
   return "";
 }
@@ -29,6 +32,7 @@ const char* output_file_name(OutputKind kind) {
     case OutputKind::girder_lengths: return output::kGirderLengthFile;
     case OutputKind::cantilevers: return output::kCantileverFile;
     case OutputKind::bearings: return output::kBearingFile;
+    case OutputKind::setting_out: return output::kSettingOutFile;
   }
   return "";
 }
@@ -49,6 +53,17 @@ void add_bearing_table(OutputTransaction& outputs, const ProgramState& state, co
 }
 
 }  // namespace
+
+std::vector<layout::SettingOutLine> setting_out_of(const ProgramState& state) {
+  std::vector<layout::SettingOutLine> lines = layout::setting_out_lines(state.girders, state.layout, *state.stationed);
+  if (state.cross_section && state.profile) layout::add_surface_elevations(lines, *state.profile, *state.cross_section);
+  return lines;
+}
+
+std::filesystem::path setting_out_csv_path(const std::filesystem::path& workbook) {
+  std::filesystem::path csv = workbook;
+  return csv.replace_extension(".csv");
+}
 
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
                 const cad::PlanSettings& plan, const std::filesystem::path& path, DeferredTexts* deferred) {
@@ -80,6 +95,15 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
       if (!state.bearings) throw Failure(path.string() + ": no bearings were computed (no elevation data file)");
       add_bearing_table(outputs, state, *state.bearings, path);
       return;
+    case OutputKind::setting_out: {
+      const std::vector<layout::SettingOutLine> lines = setting_out_of(state);
+      output::add_workbook(outputs,
+                           std::make_shared<const output::Workbook>(output::setting_out_workbook(
+                               lines, state.girders.layout_mode, path, bridge_name(state))),
+                           path);
+      outputs.add_text(setting_out_csv_path(path), output::setting_out_csv(lines));
+      return;
+    }
   }
 }
 

@@ -1,23 +1,36 @@
-// The three output commands on the result of a successful Initialize: the
-// plan layout drawing, the girder length table and the edge-girder
-// cantilever table, as the window's buttons and `kelvarn run --out` run them.
+// The output commands on the result of a successful Initialize: the plan
+// layout drawing, the girder length table, the edge-girder cantilever
+// table, the bearing table and the setting-out table, as the window's
+// buttons and `kelvarn run --out` run them.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/initialize.h"
 #include "app/messages.h"
 #include "common/failure.h"
 #include "common/output_transaction.h"
+#include "layout/setting_out.h"
 #include "output/cad/plan_drawing.h"
 
 namespace kelvarn::app {
 
 // bearings: the bearing table, written only when the state has bearings
-// (an elevation data file was given).
-enum class OutputKind { plan_drawing, girder_lengths, cantilevers, bearings };
+// (an elevation data file was given); setting_out: the setting-out table of
+// the pier lines with its setting-out.csv beside it.
+enum class OutputKind { plan_drawing, girder_lengths, cantilevers, bearings, setting_out };
+
+// The setting-out lines of the state's layout; with an elevation data file
+// (its cross-section) and a vertical profile, each point's road-surface
+// elevation.
+std::vector<layout::SettingOutLine> setting_out_of(const ProgramState& state);
+
+// The setting-out table's companion for total stations, beside the workbook
+// (setting-out.csv beside setting-out.xlsx).
+std::filesystem::path setting_out_csv_path(const std::filesystem::path& workbook);
 
 // What the user sees when the command is done ("======平面布置图完成======").
 std::string output_done_text(OutputKind kind);

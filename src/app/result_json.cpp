@@ -512,6 +512,26 @@ void bearings_json(JsonWriter& json, const GirderData& data, const layout::Bridg
   for (const layout::GirderBearingRecord& g : bearings.girders) {
     bearing_record(json, data, g, true, bearings.has_profile, chains);
     bearing_record(json, data, g, false, bearings.has_profile, chains);
+    }
+  json.end_array();
+}
+
+void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines) {
+  json.key("setting_out").begin_array();
+  for (const layout::SettingOutLine& line : lines) {
+    const double azimuth = rad_to_deg(line.azimuth);
+    for (const layout::SettingOutPoint& p : line.points) {
+      json.begin_object().key("line").text(line.name).key("deck").text(line.deck == Deck::left ? "left" : "right");
+      json.key("station_text").text(line.station_text).key("station").number(line.station);
+      json.key("skew").number(line.skew_angle);
+      json.key("azimuth").number(azimuth).key("azimuth_dms").text(layout::dms_text(azimuth));
+      json.key("point").text(p.name).key("code").text(p.code);
+      json.key("x").number(p.p.x).key("y").number(p.p.y);
+      json.key("true_station").number(p.station).key("true_station_text").text(p.station_text);
+      json.key("offset").number(p.offset);
+      if (p.elevation) json.key("elevation").number(*p.elevation);
+      json.end_object();
+    }
   }
   json.end_array();
 }
@@ -534,6 +554,7 @@ std::string result_json(const GirderData& data, const LayoutResult& result, cons
   result_girders(json, data, result);
   if (header.bearings != nullptr && header.chains != nullptr) bearings_json(json, data, *header.bearings, *header.chains);
   if (header.route != nullptr) route_facts(json, *header.route);
+  if (header.setting_out != nullptr) setting_out_member(json, *header.setting_out);
   json.end_object();
   return json.str();
 }

@@ -23,6 +23,7 @@
 #include "common/warning.h"
 #include "layout/bridge_bearings.h"
 #include "layout/layout_model.h"
+#include "layout/setting_out.h"
 #include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
 
@@ -121,6 +122,9 @@ struct ResultHeader {
   // The route's facts (unit, form, name, chains, the LandXML check), written
   // after the layout; the unit also names the head's "units".
   const RouteFacts* route = nullptr;
+  // The setting-out lines of the pier lines, written last as "setting_out"
+  // when given.
+  const std::vector<layout::SettingOutLine>* setting_out = nullptr;
 };
 
 // The whole result: the girder data as read (its counts lowered to the real
@@ -152,5 +156,14 @@ void result_girders(JsonWriter& json, const stationing::GirderData& data, const 
 void bearings_json(JsonWriter& json, const stationing::GirderData& data, const layout::BridgeBearings& bearings,
                    const stationing::ChainTable& chains);
 
+// The member "setting_out", written last when the header gives it: one
+// record per point on a pier line, the lines of the left deck first, each
+// deck's in station order: line (P3/P4), deck, station_text and station
+// (continuous chainage) of the line, skew (degrees), azimuth of the line
+// pointing left (degrees, and azimuth_dms as the table shows it), point
+// (its name), code, x, y, true_station and true_station_text (its foot on
+// the route), offset (left positive) and, with an elevation data file,
+// elevation (the road surface there).
+void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines);
 
 }  // namespace kelvarn::app

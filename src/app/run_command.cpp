@@ -28,6 +28,7 @@
 #include "app/output_commands.h"
 #include "app/result_json.h"
 #include "app/route_source.h"
+#include "layout/setting_out.h"
 #include "common/number_text.h"
 #include "common/output_transaction.h"
 #include "common/text_input.h"
@@ -42,7 +43,7 @@ namespace {
 
 // What --out writes, in this order.
 constexpr OutputKind kOutputs[] = {OutputKind::girder_lengths, OutputKind::cantilevers,
-                                    OutputKind::plan_drawing};
+                                    OutputKind::plan_drawing, OutputKind::setting_out};
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -252,7 +253,10 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
   std::string written = run.json.empty() ? std::string() : output_name(run.json);
   if (!run.out_dir.empty()) {
     for (const OutputKind kind : kOutputs) {
-      written += (written.empty() ? "" : ", ") + (std::filesystem::path(run.out_dir) / output_file_name(kind)).string();
+      const std::filesystem::path file = std::filesystem::path(run.out_dir) / output_file_name(kind);
+      written += (written.empty() ? "" : ", ") + file.string();
+      // The setting-out table's CSV for total stations goes beside it.
+      if (kind == OutputKind::setting_out) written += ", " + setting_out_csv_path(file).string();
     }
     if (state.bearings)
       written += ", " + (std::filesystem::path(run.out_dir) / output_file_name(OutputKind::bearings)).string();
@@ -531,6 +535,8 @@ int run_bridge(const BridgeRun& run) {
     header.chains = &state->chains();
     const RouteFacts facts = route_facts(*state);
     header.route = &facts;
+    const std::vector<layout::SettingOutLine> setting_out = setting_out_of(*state);
+    header.setting_out = &setting_out;
     if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, header));
     if (!run.out_dir.empty()) {
       for (const OutputKind kind : kOutputs)

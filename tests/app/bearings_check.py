@@ -50,6 +50,10 @@ def same_json(with_path, without_path):
     if "bearings" not in a or "bearings" in b:
         fail("the bearings member")
     del a["bearings"]
+    # The setting-out points gain their road-surface elevations.
+    for p in a.get("setting_out", []):
+        if not isinstance(p.pop("elevation", None), float):
+            fail("a setting-out point without its elevation")
     if a != b:
         fail("the other members changed")
 

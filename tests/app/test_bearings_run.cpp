@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/workbook_members.h"
 
 namespace {
 
@@ -63,8 +64,11 @@ TEST(BearingsRun, AddsTheBearingsAndLeavesTheOtherOutputsAsTheyWere) {
   EXPECT_TRUE(contains(run.out, "bearings.xlsx")) << run.out;
   EXPECT_EQ(run.err, "") << "a crossfall was given: no warning";
   EXPECT_FALSE(fs::exists(without / "bearings.xlsx"));
+  // The same tables, their time of writing aside.
   for (const char* table : {"girder-lengths.xlsx", "cantilevers.xlsx"})
-    EXPECT_EQ(slurp(with / table), slurp(without / table)) << table;
+    EXPECT_EQ(kelvarn::testing::workbook_members(sandbox, with / table),
+              kelvarn::testing::workbook_members(sandbox, without / table))
+        << table;
   check(sandbox, {"same-json", (with / "r.json").string(), (without / "r.json").string()});
   check(sandbox, {"drawing", (with / "plan.dxf").string(), (without / "plan.dxf").string(), (with / "r.json").string()});
   check(sandbox, {"table", (with / "bearings.xlsx").string(), (with / "r.json").string(), "profile"});

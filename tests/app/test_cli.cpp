@@ -207,7 +207,8 @@ TEST_F(KelvarnProgram, UnreadableInputIsReportedInTwoLines) {
 TEST_F(KelvarnProgram, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases{
       {"station", "--mainline", kMainline, "12x"},
-      {"station", "--mainline", kMainline},
+      {"locate", "--mainline", kMainline, "3000"},
+      {"locate", "--interchange", kInterchange, "--chains", kMainline, "3000", "5000"},
       {"station", "--mainline", kMainline, "--interchange", kInterchange, "1000"},
       {"station", "--mainline", kMainline, "--bogus", "1000"},
       {"stations"},

@@ -127,7 +127,7 @@ TEST(ManualPage, NamesEveryOptionOfTheHelpTexts) {
   const Sandbox sandbox;
   std::string page = slurp(fs::path(KELVARN_SOURCE_DIR) / "packaging/kelvarn.1.in");
   page = std::regex_replace(page, std::regex(R"(\\-)"), "-");  // roff's \- is a plain hyphen
-  for (const char* command : {"", "station", "run", "demo", "diff"}) {
+  for (const char* command : {"", "station", "locate", "run", "demo", "diff"}) {
     std::vector<std::string> arguments{"--help"};
     if (*command != '\0') arguments = {command, "--help"};
     const Outcome help = sandbox.kelvarn(arguments);

@@ -26,7 +26,7 @@ const std::string kData = kSource + "/tests/data/landxml/";
 // Compares two JSON results member by member: every number within the
 // tolerance, every text and array length equal; prints what differs.  The
 // members of the route's source (its form, name and LandXML check) and the
-// members named on the command line are left out.
+// members named on the command line are left out (at any depth).
 constexpr const char* kCompare = R"(
 import json, sys
 a = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -37,6 +37,8 @@ bad = []
 def walk(path, x, y):
     if isinstance(x, dict) and isinstance(y, dict):
         for k in sorted(set(x) | set(y)):
+            if k in skip:
+                continue
             if k not in x or k not in y:
                 bad.append(path + "." + k + " missing")
             else:
@@ -138,8 +140,25 @@ TEST_F(LandxmlRun, LetteredStationsOfAStationEquationEqualContinuousChainage) {
   run_ok({"--landxml", file("chained.xml"), "--girders", file("lettered.txt")}, "lettered.json");
   run_ok({"--landxml", file("plain.xml"), "--girders", file("continuous.txt")}, "continuous.json");
   // The station texts differ as written; everything computed is the same.
-  expect_same_results("lettered.json", "continuous.json", 0, {"span_start_text", "span_end_text"});
+  expect_same_results("lettered.json", "continuous.json", 0, {"span_start_text", "span_end_text", "station_text", "true_station_text"});
   EXPECT_EQ(member("lettered.json", "station_equations"), "1");
+  // The station command reads lettered and K-notation stations through the
+  // same equation, and locate finds the lettered station back.
+  const Outcome asked = kelvarn({"station", "--landxml", file("chained.xml"), "B230", "AK0+170"});
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  const auto rows = kelvarn::testing::lines_of(asked.out);
+  ASSERT_EQ(rows.size(), 3u) << asked.out;
+  EXPECT_EQ(rows[1].substr(0, rows[1].find('\t', 13)), "\tBK0+230.000\t280") << rows[1];
+  EXPECT_EQ(rows[2].substr(0, rows[2].find('\t', 13)), "\tAK0+170.000\t170") << rows[2];
+  std::vector<std::string> xy;
+  for (const std::size_t field : {4, 5}) {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < field; ++k) at = rows[1].find('\t', at) + 1;
+    xy.push_back(rows[1].substr(at, rows[1].find('\t', at) - at));
+  }
+  const Outcome located = kelvarn({"locate", "--landxml", file("chained.xml"), xy[0], xy[1]});
+  ASSERT_EQ(located.status, 0) << located.err;
+  EXPECT_NE(located.out.find("\tBK0+230.000\t"), std::string::npos) << located.out;
   // A station inside the overlap without its letter is ambiguous.
   sandbox_.write_file("ambiguous.txt", head + "1 160 190 0.04 2 ZY\n");
   const Outcome ambiguous = kelvarn({"run", "--landxml", file("chained.xml"), "--girders", file("ambiguous.txt")});
@@ -192,7 +211,6 @@ TEST_F(LandxmlRun, OptionsThatDoNotGoTogether) {
       {"run", "--landxml", xml, "--interchange", kExamples + "interchange.txt", "--girders", girders},
       {"run", "--mainline", kExamples + "mainline.jdx", "--alignment", "A", "--girders", girders},
       {"station", "--landxml", xml, "--landxml-out", "-", "0"},
-      {"station", "--landxml", xml},
   };
   for (const std::vector<std::string>& arguments : refused) {
     const Outcome run = kelvarn(arguments);

@@ -613,6 +613,7 @@ TEST_F(MainWindow, EachOutputCommandWritesItsFileAndOpensIt) {
       {"xpcmdbutton1", "mainline_girders_平面布置图.dxf", "plan.dxf", "SECTION", "======平面布置图完成======"},
       {"xpcmdbutton2", "mainline_girders_梁长表.xlsx", "lengths.xlsx", "PK", "======梁长表完成======"},
       {"xpcmdbutton3", "mainline_girders_边梁悬臂表.xlsx", "cantilevers.xlsx", "PK", "======边梁悬臂表完成======"},
+      {"xpcmdbutton8", "mainline_girders_墩台放样表.xlsx", "setting-out.xlsx", "PK", "======墩台放样表完成======"},
   };
   for (const auto& output : outputs) {
     services_.clear();
@@ -630,11 +631,13 @@ TEST_F(MainWindow, EachOutputCommandWritesItsFileAndOpensIt) {
               QString::fromUtf8(output.done) + QStringLiteral(" 已保存：") + QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(services_.urls, std::vector<QUrl>{QUrl::fromLocalFile(path)});
   }
+  // The setting-out table's CSV for total stations lies beside it.
+  EXPECT_TRUE(QFile::exists(folder.filePath("setting-out.csv")));
 }
 
 TEST_F(MainWindow, OutputFailureShowsItsMessageWithTheDetail) {
   initialize_example();
-  for (const char* name : {"xpcmdbutton1", "xpcmdbutton2", "xpcmdbutton3"}) {
+  for (const char* name : {"xpcmdbutton1", "xpcmdbutton2", "xpcmdbutton3", "xpcmdbutton8"}) {
     services_.clear();
     window_.statusBar()->clearMessage();
     services_.save_answers = {QStringLiteral("/nonexistent/folder/out.file")};

@@ -61,6 +61,9 @@ def walk(path, v, out):
         out.append(path + "\t" + repr(v))
     elif isinstance(v, str):
         out.append(path + "\t\"" + v.encode("utf-8").hex())
+    elif isinstance(v, dict) and "." in path:  # a record inside an array
+        for k, x in v.items():
+            walk(path + "." + k, x, out)
     else:
         raise SystemExit("unexpected value at " + path)
 with open(sys.argv[1], encoding="utf-8") as f:

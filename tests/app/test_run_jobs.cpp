@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/workbook_members.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ using kelvarn::testing::slurp;
 constexpr const char* kPython = KELVARN_PYTHON;
 const std::string kSource = KELVARN_SOURCE_DIR;
 
-// The members of a workbook but its core properties, with their bytes' hash.
-constexpr const char* kMembers = R"(
-import hashlib, sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z:
-    for name in sorted(z.namelist()):
-        if name != "docProps/core.xml":
-            print(name, hashlib.sha256(z.read(name)).hexdigest())
-)";
 
 TEST(KelvarnRunJobs, EveryOutputIsTheSameWhateverTheThreadCount) {
   const Sandbox sandbox;
@@ -54,9 +47,7 @@ TEST(KelvarnRunJobs, EveryOutputIsTheSameWhateverTheThreadCount) {
     ASSERT_EQ(run.status, 0) << run.err;
     Written w{slurp(out / "r.json"), slurp(out / "plan.dxf"), slurp(out / "plan.svg"), {}, {}};
     for (auto [file, members] : {std::pair{"girder-lengths.xlsx", &w.lengths}, {"cantilevers.xlsx", &w.cantilevers}}) {
-      const Outcome read = sandbox.execute(kPython, {"-c", kMembers, (out / file).string()});
-      ASSERT_EQ(read.status, 0) << read.err;
-      *members = read.out;
+      *members = kelvarn::testing::workbook_members(sandbox, out / file);
     }
     ASSERT_GT(w.json.size(), 100000u);
     ASSERT_NE(w.lengths.find("xl/worksheets/sheet1.xml"), std::string::npos) << w.lengths;

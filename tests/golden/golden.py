@@ -77,7 +77,9 @@ def collect(kelvarn, work):
             parts[name + "/plan.svg"] = f.read()
         with open(os.path.join(out, "plan.dxf"), "rb") as f:
             parts[name + "/plan.dxf"] = f.read()
-        for book in ("girder-lengths.xlsx", "cantilevers.xlsx"):
+        with open(os.path.join(out, "setting-out.csv"), "rb") as f:
+            parts[name + "/setting-out.csv"] = f.read()
+        for book in ("girder-lengths.xlsx", "cantilevers.xlsx", "setting-out.xlsx"):
             with zipfile.ZipFile(os.path.join(out, book)) as z:
                 for member in sorted(z.namelist()):
                     if member == "docProps/core.xml":

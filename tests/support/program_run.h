@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,10 +63,13 @@ class Sandbox {
   // Runs the program in the sandbox's folder, without DISPLAY and
   // WAYLAND_DISPLAY, with HOME and XDG_RUNTIME_DIR set to the sandbox.
   // Without `keep_platform`, QT_QPA_PLATFORM goes too (kelvarn honours it:
-  // the test program's own offscreen platform would start its window).
+  // the test program's own offscreen platform would start its window).  With
+  // `input`, the standard input reads that text; without, it is the test's
+  // own.
   Outcome execute(const std::string& program, const std::vector<std::string>& arguments,
-                  bool keep_platform = true) const {
-    const std::filesystem::path out = home_ / "stdout", err = home_ / "stderr";
+                  bool keep_platform = true, const std::optional<std::string>& input = std::nullopt) const {
+    const std::filesystem::path out = home_ / "stdout", err = home_ / "stderr", in = home_ / "stdin";
+    if (input) std::ofstream(in, std::ios::binary) << *input;
     std::vector<std::string> environment{"HOME=" + home_.string(),
                                          "XDG_RUNTIME_DIR=" + (home_ / "run").string()};
     for (char** e = environ; *e != nullptr; ++e) {
@@ -86,6 +90,10 @@ class Sandbox {
       const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(home_.c_str()) != 0) _exit(127);
+      if (input) {
+        const int i = open(in.c_str(), O_RDONLY);
+        if (i < 0 || dup2(i, 0) < 0) _exit(127);
+      }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -100,6 +108,10 @@ class Sandbox {
   }
 
   Outcome kelvarn(const std::vector<std::string>& arguments) const { return execute(KELVARN_BINARY, arguments, false); }
+  // The program with its standard input reading `input`.
+  Outcome kelvarn(const std::vector<std::string>& arguments, const std::string& input) const {
+    return execute(KELVARN_BINARY, arguments, false, input);
+  }
 
  private:
   std::filesystem::path home_;

@@ -1,0 +1,112 @@
+#include "output/spreadsheet/setting_out_table.h"
+
+#include <charconv>
+
+#include "common/angles.h"
+#include "common/failure.h"
+
+namespace kelvarn::output {
+
+namespace {
+
+constexpr const char* kNumberFormat = "0.000";
+constexpr const char* kChainageFormat = "0.000";
+constexpr int kTitleRows = 1, kLabelColumns = 1, kMaxColumns = 12;
+
+// The twelfth column, the road-surface elevation, only when the points carry
+// one (a run with an elevation data file).
+constexpr const char* kHeaders[kMaxColumns] = {"墩台线", "桩号", "连续里程", "斜交角", "方位角（向左）", "点名",
+                                               "代码",   "X",    "Y",        "点桩号", "偏距（左正）", "路面高程"};
+constexpr double kWidths[kMaxColumns] = {12, 14, 11, 13, 15, 16, 14, 14, 14, 14, 10, 11};
+
+bool has_elevations(const std::vector<layout::SettingOutLine>& lines) {
+  for (const layout::SettingOutLine& line : lines)
+    for (const layout::SettingOutPoint& p : line.points)
+      if (p.elevation) return true;
+  return false;
+}
+
+std::string shortest(double value) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) throw ComputeError("number cannot be written");
+  return std::string(text, end);
+}
+
+void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, LayoutMode mode,
+          const std::string& bridge) {
+  const int kColumns = has_elevations(lines) ? kMaxColumns : kMaxColumns - 1;
+  for (int c = 1; c <= kColumns; ++c) {
+    sheet.set_column_width(c, kWidths[c - 1]);
+    sheet.set_text(1, c, kHeaders[c - 1]);
+  }
+  std::vector<int> starts;
+  int r = kTitleRows + 1;
+  for (const layout::SettingOutLine& line : lines) {
+    const int rows = std::max<int>(1, static_cast<int>(line.points.size()));
+    const int last = r + rows - 1;
+    starts.push_back(r);
+    for (int c = 1; c <= 5; ++c) sheet.merge(cell_range(r, c, last, c));
+    sheet.set_text(r, 1, line.name);
+    sheet.set_text(r, 2, line.station_text);
+    sheet.set_number(r, 3, line.station);
+    sheet.set_text(r, 4, layout::dms_text(line.skew_angle));
+    sheet.set_text(r, 5, layout::dms_text(rad_to_deg(line.azimuth)));
+    for (std::size_t k = 0; k < line.points.size(); ++k) {
+      const layout::SettingOutPoint& p = line.points[k];
+      const int row = r + static_cast<int>(k);
+      sheet.set_text(row, 6, p.name);
+      sheet.set_text(row, 7, p.code);
+      sheet.set_number(row, 8, p.p.x);
+      sheet.set_number(row, 9, p.p.y);
+      sheet.set_text(row, 10, p.station_text);
+      sheet.set_number(row, 11, p.offset);
+      if (p.elevation) sheet.set_number(row, 12, *p.elevation);
+    }
+    r = last + 1;
+  }
+  const int last_row = r - 1;
+  const std::string title =
+      mode == LayoutMode::jx
+          ? "墩台放样表（单位：m）JX：梁端按墩台桩号处路线切线的偏距布置，点桩号、偏距为其在路线上的真实垂足"
+          : "墩台放样表（单位：m）点桩号、偏距为其在路线上的真实垂足";
+  sheet.set_page_setup({kTitleRows, kLabelColumns, starts, bridge, title});
+  if (last_row > kTitleRows) {
+    sheet.set_number_format(cell_range(kTitleRows + 1, 3, last_row, 3), kChainageFormat);
+    sheet.set_number_format(cell_range(kTitleRows + 1, 8, last_row, 9), kNumberFormat);
+    sheet.set_number_format(cell_range(kTitleRows + 1, 11, last_row, kColumns), kNumberFormat);
+  }
+  sheet.frame(cell_range(1, 1, std::max(last_row, 1), kColumns));
+}
+
+}  // namespace
+
+Workbook setting_out_workbook(const std::vector<layout::SettingOutLine>& lines, LayoutMode mode,
+                              const std::filesystem::path& path, const std::string& bridge) {
+  Workbook workbook = excel_connect();
+  workbook.set_properties({.title = bridge});
+  Sheet& sheet = workbook.add_sheet(kSettingOutSheet);
+  try {
+    fill(sheet, lines, mode, bridge);
+  } catch (const Failure& failure) {
+    throw Failure(path.string() + ": " + failure.detail());
+  }
+  return workbook;
+}
+
+std::string setting_out_csv(const std::vector<layout::SettingOutLine>& lines) {
+  std::string out;
+  for (const layout::SettingOutLine& line : lines) {
+    for (const layout::SettingOutPoint& p : line.points) {
+      for (const char c : p.code)
+        if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20 || c == ',')
+          throw ComputeError("setting-out code \"" + p.code + "\" is not a plain ASCII code");
+      out += p.code + ',' + shortest(p.p.x) + ',' + shortest(p.p.y);
+      if (p.elevation) out += ',' + shortest(*p.elevation);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace kelvarn::output
