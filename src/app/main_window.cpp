@@ -120,9 +120,9 @@ std::filesystem::path file_system_path(const QString& path) {
 
 }  // namespace
 
-QString help_file_path(const QString& folder) {
+QString help_file_path(const QString& folder, Language language) {
   const QChar separator = QDir::separator();
-  const QString name = QString::fromLatin1(kHelpFileName);
+  const QString name = QString::fromLatin1(help_file_name(language));
   return folder.endsWith(separator) ? folder + name : folder + separator + name;
 }
 
@@ -501,7 +501,9 @@ void Form1::more_software_command() {
 void Form1::help_command() {
   const QString folder =
       options_.program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : options_.program_folder;
-  services_.open_url(QUrl::fromLocalFile(help_file_path(help_folder(folder))));
+  // The manual of the interface language.
+  const Language language = interface_language();
+  services_.open_url(QUrl::fromLocalFile(help_file_path(help_folder(folder, language), language)));
 }
 
 void Form1::exit_command() { services_.exit_program(); }

@@ -407,6 +407,15 @@ TEST_F(MainWindow, HelpOpensTheManualFoundFromTheProgramFolder) {
   EXPECT_EQ(services_.urls.size(), 2u);
 }
 
+// In English the help button opens the English manual.
+TEST_F(MainWindow, HelpOpensTheManualOfTheInterfaceLanguage) {
+  kelvarn::app::set_interface_language(kelvarn::app::Language::en);
+  button("xpcmdbutton6")->click();
+  kelvarn::app::set_interface_language(kelvarn::app::Language::zh);
+  ASSERT_EQ(services_.urls.size(), 1u);
+  EXPECT_EQ(services_.urls[0], QUrl::fromLocalFile("/opt/share/kelvarn/help/kelvarn.en.html"));
+}
+
 TEST_F(MainWindow, MoreSoftwareOpensTheSiteThenTheAboutWindow) {
   const kelvarn::app::MakerInfo maker;
   std::vector<QString> labels;
