@@ -155,6 +155,7 @@ class Form1 : public QMainWindow, public InitializeUi {
   QPushButton* initialize_button_ = nullptr;
   QCheckBox* girder_labels_box_ = nullptr;
   QCheckBox* cantilever_lines_box_ = nullptr;
+  QCheckBox* english_tables_box_ = nullptr;  // the tables' and the drawing's texts in English
   std::array<QPushButton*, 4> output_buttons_{};  // xpcmdbutton1 .. xpcmdbutton3, bearings
   std::array<QLineEdit*, 10> setting_boxes_{};     // Text1 .. Text10
   PlanView* plan_view_ = nullptr;

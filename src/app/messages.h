@@ -211,6 +211,10 @@ enum class MessageId {
   // kelvarn diff
   diff_usage,
   diff_help,
+  // The language of the tables and the drawing: the window's check box and
+  // the usage error of --table-lang.
+  check_english_tables,
+  table_lang_unknown,  // {the value given}
   entry_count_  // not an entry: the number of entries
 };
 

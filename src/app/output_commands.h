@@ -28,7 +28,8 @@ const char* output_file_name(OutputKind kind);
 // Registers one output with the transaction: its content is made now, so
 // that a failure of the drawing or of a table (a CheckFailed or a Failure)
 // comes before any file is touched; it is written when the transaction
-// commits.
+// commits.  The tables are written in the language of the drawing's texts,
+// plan.language, so that one run's files all speak one language.
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
                 const cad::PlanSettings& plan, const std::filesystem::path& path);
 
@@ -43,7 +44,8 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
 // window's 支座标高表 button), written as a transaction of its own; the
 // message to show when it failed, as write_output gives it.
 std::optional<Message> write_bearing_table(const ProgramState& state, const layout::BridgeBearings& bearings,
-                                           const std::filesystem::path& path);
+                                           const std::filesystem::path& path,
+                                           output::TableLanguage language = output::TableLanguage::zh);
 
 // The plan layout drawing as a picture, north up with a scale bar and a
 // north arrow: the same entities the DXF file holds.

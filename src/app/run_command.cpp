@@ -23,6 +23,7 @@
 #include "app/output_commands.h"
 #include "app/result_json.h"
 #include "app/route_source.h"
+#include "app/table_language_option.h"
 #include "common/number_text.h"
 #include "common/output_transaction.h"
 #include "common/text_input.h"
@@ -254,11 +255,13 @@ struct RunOptions {
   QCommandLineOption png{"png", "plan picture (PNG)", "FILE"};
   QCommandLineOption png_width{"png-width", "PNG width in pixels", "PX"};
   QCommandLineOption elevations{"elevations", "elevation data file", "FILE"};
+  QCommandLineOption table_lang{"table-lang", "language of the tables and the drawing", "zh|en"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return route.all() + QList<QCommandLineOption>{girders, step, segment, json, out, no_labels, no_cantilever_lines,
-                                                   text_height, colors, svg, png, png_width, elevations, help};
+                                                   text_height, colors, svg, png, png_width, elevations, table_lang,
+                                                   help};
   }
 };
 
@@ -296,6 +299,12 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   }
   run.elevations = parser.value(options.elevations).toStdString();
   if (parser.isSet(options.elevations) && run.elevations.empty()) return QString("--elevations needs a file name");
+  if (parser.isSet(options.table_lang)) {
+    const QString value = parser.value(options.table_lang);
+    const auto language = table_language_named(value);
+    if (!language) return QString::fromStdString(say(MessageId::table_lang_unknown, {value.toStdString()}));
+    run.plan.language = *language;
+  }
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
   if (parser.isSet(options.text_height))

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -639,6 +640,30 @@ TEST_F(MainWindow, EachOutputCommandWritesItsFileAndOpensIt) {
               QString::fromUtf8(output.done) + QStringLiteral(" 已保存：") + QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(services_.urls, std::vector<QUrl>{QUrl::fromLocalFile(path)});
   }
+}
+
+// The check box of the table language: Chinese tables unless checked; the
+// English ones as the independent readers see them.
+TEST_F(MainWindow, EnglishTablesAndDrawingWhenChecked) {
+  EXPECT_FALSE(child<QCheckBox>("CheckTableLang")->isChecked());
+  EXPECT_EQ(child<QCheckBox>("CheckTableLang")->text(), QString::fromUtf8("英文表格和图形"));
+  initialize_example();
+  child<QCheckBox>("CheckTableLang")->setChecked(true);
+  const QTemporaryDir folder;
+  const QString plan = folder.filePath("plan.dxf"), lengths = folder.filePath("lengths.xlsx");
+  services_.save_answers = {plan, lengths};
+  button("xpcmdbutton1")->click();
+  button("xpcmdbutton2")->click();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages.front().detail;
+  QFile drawing(plan);
+  ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
+  const QByteArray dxf = drawing.readAll();
+  EXPECT_TRUE(dxf.contains("\nDESIGN_LINE\r\n") || dxf.contains("\nDESIGN_LINE\n"));
+  QProcess python;
+  python.start(QStringLiteral(KELVARN_PYTHON),
+               {"-c", "import openpyxl, sys; print(openpyxl.load_workbook(sys.argv[1]).sheetnames)", lengths});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(python.readAllStandardOutput().trimmed(), "['Girder lengths']");
 }
 
 TEST_F(MainWindow, OutputFailureShowsItsMessageWithTheDetail) {
