@@ -1,5 +1,6 @@
 #include "output/spreadsheet/bearing_table.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,14 @@ Workbook bearing_workbook(const stationing::GirderData& data, const layout::Brid
     const int width = static_cast<int>(cols.size());
     for (int c = 1; c <= width; ++c) {
       const Column& col = cols[static_cast<std::size_t>(c - 1)];
-      sheet.set_column_width(c, col.width);
+      // An English head wider than its column widens it, and the end
+      // column takes its longest row label, "High station".
+      double width = col.width;
+      if (language == TableLanguage::en) {
+        width = std::max(width, std::string(col.name.en).size() + 2.0);
+        if (c == 4) width = std::max(width, std::string(kEndEnd.en).size() + 2.0);
+      }
+      sheet.set_column_width(c, width);
       sheet.set_text(1, c, col.name.in(language));
       if (*col.unit == 0)
         sheet.merge(cell_range(1, c, 2, c));

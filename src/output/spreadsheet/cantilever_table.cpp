@@ -78,7 +78,7 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
   sheet.set_column_width(1, 10);
   sheet.set_column_width(2, 6);
   sheet.set_column_width(3, 8);
-  sheet.set_column_width(4, 6);
+  sheet.set_column_width(4, language == TableLanguage::en ? 8 : 6);  // "Segment" is wider than "每段长"
   for (int c = 5; c <= points + 4; ++c) sheet.set_column_width(c, 6);
   for (int c = 1; c <= 4; ++c) {
     sheet.merge(cell_range(1, c, 2, c));

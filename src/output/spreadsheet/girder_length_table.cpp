@@ -63,7 +63,8 @@ void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   const int last_row = 3 * spans + 2;
 
   sheet.set_column_width(1, 10);
-  sheet.set_column_width(2, 8);
+  // The English row label "Length L(m)" is wider than "梁长L(m)".
+  sheet.set_column_width(2, language == TableLanguage::en ? 12 : 8);
   for (int c = 3; c <= t + 2; ++c) sheet.set_column_width(c, 7);
   sheet.merge(cell_range("A1:A2"));
   sheet.merge(cell_range("B1:B2"));
@@ -142,6 +143,11 @@ void px_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   }
   for (int j = 1; j <= w; ++j) sheet.set_number(2, 2 + j, j);
   sheet.merge(cell_range(1, w + 3, 2, w + 3));
+  if (language == TableLanguage::en) {
+    // "Angle α(°)" is wider than the default column.
+    sheet.set_column_width(w + 3, 11);
+    sheet.set_column_width(w + 4, 11);
+  }
   degree_label(sheet, 1, w + 3, kAlphaHead.in(language));
   sheet.merge(cell_range(1, w + 4, 2, w + 4));
   degree_label(sheet, 1, w + 4, kBetaHead.in(language));
