@@ -5,8 +5,9 @@
 
 writes plain SVG text (no library beyond Python itself) into FOLDER
 (default docs/figures/): every figure in English (NAME.svg) and in Chinese
-(NAME.zh.svg); the Chinese ones also go inline into the help manual
-docs/help/kelvarn.html, between its <!-- figure NAME --> markers.  The geometry is worked out here with the layout formulas
+(NAME.zh.svg); they also go inline into the help manuals, between their
+<!-- figure NAME --> markers: the Chinese ones into docs/help/kelvarn.html,
+the English ones into docs/help/kelvarn.en.html.  The geometry is worked out here with the layout formulas
 of the program, so that the pictures show what the program computes:
 
   skew            the skew angle of the pier lines and the girder angles
@@ -535,10 +536,11 @@ def figure(name, make, language):
     return svg
 
 
-def embed_in_manual(path):
-    """The help manual travels alone beside the program, so it carries its
+def embed_in_manual(path, language):
+    """A help manual travels alone beside the program, so it carries its
     figures inline: each block between <!-- figure NAME --> and
-    <!-- /figure --> is replaced by the Chinese figure NAME."""
+    <!-- /figure --> is replaced by the figure NAME in the manual's
+    language ("zh" or "en")."""
     with open(path, encoding="utf-8") as f:
         html = f.read()
     for name, make in FIGURES:
@@ -547,7 +549,7 @@ def embed_in_manual(path):
         if at < 0:
             continue
         stop = html.index(end, at)
-        html = html[:at + len(begin)] + "\n" + figure(name, make, "zh").text_of() + html[stop:]
+        html = html[:at + len(begin)] + "\n" + figure(name, make, language).text_of() + html[stop:]
     with open(path, "w", encoding="utf-8") as f:
         f.write(html)
 
@@ -559,7 +561,8 @@ def main():
     for name, make in FIGURES:
         figure(name, make, "en").write(os.path.join(folder, name + ".svg"))
         figure(name, make, "zh").write(os.path.join(folder, name + ".zh.svg"))
-    embed_in_manual(os.path.join(root, "docs", "help", "kelvarn.html"))
+    embed_in_manual(os.path.join(root, "docs", "help", "kelvarn.html"), "zh")
+    embed_in_manual(os.path.join(root, "docs", "help", "kelvarn.en.html"), "en")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "app/bundled_examples.h"
 #include "app/commands.h"
 #include "app/messages.h"
+#include "app/table_language_option.h"
 #include "common/output_transaction.h"
 
 namespace kelvarn::app {
@@ -65,7 +66,7 @@ bool write_inputs(const Example& example, const QDir& bridge) {
   return true;
 }
 
-int run_examples(const QDir& output) {
+int run_examples(const QDir& output, output::TableLanguage language) {
   for (const Example& example : kExamples) {
     const QDir bridge(output.filePath(example.name));
     if (!write_inputs(example, bridge)) return kExitFailed;
@@ -75,6 +76,7 @@ int run_examples(const QDir& output) {
     run.chains = in_folder(bridge, example.chains);
     run.girders = in_folder(bridge, example.girders);
     run.out_dir = bridge.path().toStdString();
+    run.plan.language = language;
     run.json = in_folder(bridge, "result.json");
     run.input_names_from = bridge.path().toStdString();  // the result names the files beside it
     std::cout << say(example.heading) << ": " << run.alignment << (run.chains.empty() ? "" : ", " + run.chains)
@@ -92,8 +94,10 @@ int run_examples(const QDir& output) {
 
 int demo_command(const QStringList& arguments) {
   const QCommandLineOption help(QStringList{"h", "help"}, "this help");
+  const QCommandLineOption table_lang("table-lang", "language of the tables and the drawing", "zh|en");
   QCommandLineParser parser;
   parser.addOption(help);
+  parser.addOption(table_lang);
   if (!parser.parse(arguments)) return usage_error("demo", parser.errorText(), demo_usage());
   if (parser.isSet(help)) {
     std::cout << demo_usage() << demo_help();
@@ -102,12 +106,22 @@ int demo_command(const QStringList& arguments) {
   if (parser.positionalArguments().size() > 1) {
     return usage_error("demo", QString::fromStdString(say(MessageId::demo_one_folder)), demo_usage());
   }
+  output::TableLanguage language = output::TableLanguage::zh;
+  if (parser.isSet(table_lang)) {
+    const auto named = table_language_named(parser.value(table_lang));
+    if (!named) {
+      return usage_error("demo", QString::fromStdString(say(MessageId::table_lang_unknown,
+                                                              {parser.value(table_lang).toStdString()})),
+                         demo_usage());
+    }
+    language = *named;
+  }
   const QString folder = parser.positionalArguments().value(0, "kelvarn-demo");
   if (!QDir().mkpath(folder)) {
     std::cerr << say(MessageId::demo_cannot_create, {folder.toStdString()}) << '\n';
     return kExitFailed;
   }
-  return run_examples(QDir(folder));
+  return run_examples(QDir(folder), language);
 }
 
 }  // namespace kelvarn::app

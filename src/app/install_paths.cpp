@@ -7,12 +7,12 @@
 
 namespace kelvarn::app {
 
-QString help_folder(const QString& program_folder) {
+QString help_folder(const QString& program_folder, Language language) {
   const QDir program(program_folder);
   const QString installed = QDir::cleanPath(program.filePath(QStringLiteral("../share/kelvarn/help")));
   const QString build_tree = QDir::cleanPath(program.filePath(QStringLiteral("help")));
   for (const QString& folder : {installed, build_tree}) {
-    if (QFileInfo(help_file_path(folder)).isFile()) return folder;
+    if (QFileInfo(help_file_path(folder, language)).isFile()) return folder;
   }
   return installed;
 }

@@ -6,12 +6,15 @@
 
 #include <QString>
 
+#include "app/messages.h"
+
 namespace kelvarn::app {
 
 // The folder of the help manual for a program in program_folder: the first
 // of ../share/kelvarn/help (installed) and help/ (build tree) that holds the
-// manual kelvarn.html; the installed one when neither does, so that what
-// fails to open names where the manual belongs.
-QString help_folder(const QString& program_folder);
+// manual of `language` (help_file_name: kelvarn.html, kelvarn.en.html); the
+// installed one when neither does, so that what fails to open names where
+// the manual belongs.
+QString help_folder(const QString& program_folder, Language language = Language::zh);
 
 }  // namespace kelvarn::app

@@ -120,9 +120,9 @@ std::filesystem::path file_system_path(const QString& path) {
 
 }  // namespace
 
-QString help_file_path(const QString& folder) {
+QString help_file_path(const QString& folder, Language language) {
   const QChar separator = QDir::separator();
-  const QString name = QString::fromLatin1(kHelpFileName);
+  const QString name = QString::fromLatin1(help_file_name(language));
   return folder.endsWith(separator) ? folder + name : folder + separator + name;
 }
 
@@ -245,6 +245,10 @@ QWidget* Form1::output_frame() {
   cantilever_lines_box_ = new QCheckBox(said(MessageId::check_cantilever_lines));
   cantilever_lines_box_->setObjectName(QStringLiteral("Check2"));
   cantilever_lines_box_->setChecked(true);
+  // The language of the written tables and drawing: Chinese unless checked.
+  english_tables_box_ = new QCheckBox(said(MessageId::check_english_tables));
+  english_tables_box_->setObjectName(QStringLiteral("CheckTableLang"));
+  english_tables_box_->setChecked(false);
   output_buttons_ = {command_button("xpcmdbutton1", MessageId::button_plan_drawing),
                      command_button("xpcmdbutton2", MessageId::button_girder_lengths),
                      command_button("xpcmdbutton3", MessageId::button_cantilevers),
@@ -258,6 +262,7 @@ QWidget* Form1::output_frame() {
   auto* column = new QVBoxLayout(frame);
   column->addWidget(girder_labels_box_);
   column->addWidget(cantilever_lines_box_);
+  column->addWidget(english_tables_box_);
   for (QPushButton* button : output_buttons_) column->addWidget(button);
   return frame;
 }
@@ -337,6 +342,7 @@ cad::PlanSettings Form1::plan_settings() const {
   settings.label_height = number(label_height_box);
   settings.labels = girder_labels_box_->isChecked();
   settings.cantilever_lines = cantilever_lines_box_->isChecked();
+  settings.language = english_tables_box_->isChecked() ? output::TableLanguage::en : output::TableLanguage::zh;
   // The step the layout was sampled with, taken from Text8 at Initialize.
   settings.step_len = state() != nullptr ? state()->step_len : setting_number(setting_boxes_[step_box]->text());
   return settings;
@@ -459,7 +465,7 @@ void Form1::bearing_command() {
                                proposed_output(MessageId::bearings_suffix), {}};
   const std::optional<QString> chosen = services_.save_file(this, save_prompt);
   if (!chosen) return;
-  if (const auto failure = write_bearing_table(*current, *bearings_, file_system_path(*chosen))) {
+  if (const auto failure = write_bearing_table(*current, *bearings_, file_system_path(*chosen), plan_settings().language)) {
     show_message(*failure);
     return;
   }
@@ -518,7 +524,9 @@ void Form1::more_software_command() {
 void Form1::help_command() {
   const QString folder =
       options_.program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : options_.program_folder;
-  services_.open_url(QUrl::fromLocalFile(help_file_path(help_folder(folder))));
+  // The manual of the interface language.
+  const Language language = interface_language();
+  services_.open_url(QUrl::fromLocalFile(help_file_path(help_folder(folder, language), language)));
 }
 
 void Form1::exit_command() { services_.exit_program(); }

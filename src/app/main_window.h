@@ -41,15 +41,20 @@ class PlanView;
 class WindowServices;
 
 inline constexpr const char* kWindowTitle = "Kelvarn V" KELVARN_VERSION;
+// The help manual in Chinese and in English.
 inline constexpr const char* kHelpFileName = "kelvarn.html";
+inline constexpr const char* kEnglishHelpFileName = "kelvarn.en.html";
+inline const char* help_file_name(Language language) {
+  return language == Language::en ? kEnglishHelpFileName : kHelpFileName;
+}
 
 // The light green of the setting box that has the focus.
 inline constexpr int kFocusRed = 192, kFocusGreen = 255, kFocusBlue = 192;
 
-// The help file in a folder: the folder, the separator, the file name; a
-// folder that already ends with the separator (the root "/") gets no second
-// one.
-QString help_file_path(const QString& folder);
+// The help file of `language` in a folder: the folder, the separator, the
+// file name; a folder that already ends with the separator (the root "/")
+// gets no second one.
+QString help_file_path(const QString& folder, Language language = Language::zh);
 
 // The number a setting box holds: the leading decimal number of its trimmed
 // text, 0 when it does not begin with one ("2.5m" is 2.5, "abc" 0).
@@ -155,6 +160,7 @@ class Form1 : public QMainWindow, public InitializeUi {
   QPushButton* initialize_button_ = nullptr;
   QCheckBox* girder_labels_box_ = nullptr;
   QCheckBox* cantilever_lines_box_ = nullptr;
+  QCheckBox* english_tables_box_ = nullptr;  // the tables' and the drawing's texts in English
   std::array<QPushButton*, 5> output_buttons_{};  // xpcmdbutton1 .. xpcmdbutton3, bearings, xpcmdbutton8
   std::array<QLineEdit*, 10> setting_boxes_{};     // Text1 .. Text10
   PlanView* plan_view_ = nullptr;

@@ -241,6 +241,10 @@ enum class MessageId {
   station_offset_not_numbers,
   station_table_alone,
   station_landxml_out_alone,
+  // The language of the tables and the drawing: the window's check box and
+  // the usage error of --table-lang.
+  check_english_tables,
+  table_lang_unknown,  // {the value given}
   entry_count_  // not an entry: the number of entries
 };
 

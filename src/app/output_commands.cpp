@@ -45,10 +45,10 @@ std::string bridge_name(const ProgramState& state) {
 }
 
 void add_bearing_table(OutputTransaction& outputs, const ProgramState& state, const layout::BridgeBearings& bearings,
-                       const std::filesystem::path& path) {
+                       const std::filesystem::path& path, output::TableLanguage language) {
   output::add_workbook(outputs,
                        std::make_shared<const output::Workbook>(output::bearing_workbook(
-                           state.girders, bearings, state.chains(), path, bridge_name(state))),
+                           state.girders, bearings, state.chains(), path, bridge_name(state), language)),
                        path);
 }
 
@@ -82,18 +82,18 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
     case OutputKind::girder_lengths:
       output::add_workbook(outputs,
                            std::make_shared<const output::Workbook>(output::girder_length_workbook(
-                               state.girders, state.layout, path, bridge_name(state))),
+                               state.girders, state.layout, path, bridge_name(state), plan.language)),
                            path);
       return;
     case OutputKind::cantilevers:
       output::add_workbook(outputs,
                            std::make_shared<const output::Workbook>(output::cantilever_workbook(
-                               state.girders, state.layout, path, bridge_name(state))),
+                               state.girders, state.layout, path, bridge_name(state), plan.language)),
                            path);
       return;
     case OutputKind::bearings:
       if (!state.bearings) throw Failure(path.string() + ": no bearings were computed (no elevation data file)");
-      add_bearing_table(outputs, state, *state.bearings, path);
+      add_bearing_table(outputs, state, *state.bearings, path, plan.language);
       return;
     case OutputKind::setting_out: {
       const std::vector<layout::SettingOutLine> lines = setting_out_of(state);
@@ -136,10 +136,10 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
 }
 
 std::optional<Message> write_bearing_table(const ProgramState& state, const layout::BridgeBearings& bearings,
-                                           const std::filesystem::path& path) {
+                                           const std::filesystem::path& path, output::TableLanguage language) {
   try {
     OutputTransaction output;
-    add_bearing_table(output, state, bearings, path);
+    add_bearing_table(output, state, bearings, path, language);
     output.commit();
   } catch (const std::exception& failure) {
     return output_failure_message(failure);

@@ -46,6 +46,8 @@ class DeferredTexts;
 // commits.  With `deferred`, the drawing's text is made on a thread of its
 // own meanwhile (app/deferred_text.h: the failures seen stay the same);
 // `state` and `plan` must then stay unchanged until the commit.
+// The tables are written in the language of the drawing's texts,
+// plan.language, so that one run's files all speak one language.
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
                 const cad::PlanSettings& plan, const std::filesystem::path& path,
                 DeferredTexts* deferred = nullptr);
@@ -61,7 +63,8 @@ std::optional<Message> write_output(OutputKind kind, const ProgramState& state,
 // window's 支座标高表 button), written as a transaction of its own; the
 // message to show when it failed, as write_output gives it.
 std::optional<Message> write_bearing_table(const ProgramState& state, const layout::BridgeBearings& bearings,
-                                           const std::filesystem::path& path);
+                                           const std::filesystem::path& path,
+                                           output::TableLanguage language = output::TableLanguage::zh);
 
 // The plan layout drawing as a picture, north up with a scale bar and a
 // north arrow: the same entities the DXF file holds.

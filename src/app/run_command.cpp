@@ -29,6 +29,7 @@
 #include "app/result_json.h"
 #include "app/route_source.h"
 #include "layout/setting_out.h"
+#include "app/table_language_option.h"
 #include "common/number_text.h"
 #include "common/output_transaction.h"
 #include "common/text_input.h"
@@ -335,12 +336,13 @@ struct RunOptions {
   QCommandLineOption quiet{QStringList{"q", "quiet"}, "only warnings and errors"};
   QCommandLineOption verbose{QStringList{"v", "verbose"}, "the stages and their times"};
   QCommandLineOption jobs{"jobs", "threads of the layout", "N"};
+  QCommandLineOption table_lang{"table-lang", "language of the tables and the drawing", "zh|en"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return route.all() + QList<QCommandLineOption>{girders, step, segment, json, out, no_labels, no_cantilever_lines,
                                                    text_height, colors, svg, png, png_width, elevations, jobs, strict,
-                                                   quiet, verbose, help};
+                                                   quiet, verbose, table_lang, help};
   }
 };
 
@@ -390,6 +392,12 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
     const std::optional<unsigned> jobs = job_count(parser.value(options.jobs));
     if (!jobs) return QString("--jobs needs a whole number of threads, at least 1");
     run.jobs = *jobs;
+  }
+  if (parser.isSet(options.table_lang)) {
+    const QString value = parser.value(options.table_lang);
+    const auto language = table_language_named(value);
+    if (!language) return QString::fromStdString(say(MessageId::table_lang_unknown, {value.toStdString()}));
+    run.plan.language = *language;
   }
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);

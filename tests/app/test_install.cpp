@@ -73,7 +73,9 @@ TEST(InstalledProgram, DemoFailsWhereItCannotWriteTheExamples) {
 
 // The manual is looked for relative to the program's folder: installed
 // (bin/ beside share/kelvarn/help/) before the build tree (help/ beside the
-// program); where neither holds it, the installed place is named.
+// program); where neither holds it, the installed place is named.  Each
+// language looks for its own manual: a place with only the Chinese one is
+// no place of the English one.
 TEST(HelpFolder, InstalledThenBuildTreeFromTheProgramFolder) {
   const Sandbox sandbox;
   const fs::path root = sandbox.home();
@@ -99,13 +101,55 @@ TEST(HelpFolder, InstalledThenBuildTreeFromTheProgramFolder) {
   for (const auto& c : cases) {
     EXPECT_EQ(kelvarn::app::help_folder(QString::fromStdString(c.program)).toStdString(), c.help) << c.program;
   }
+  using kelvarn::app::Language;
+  touch(root / "english/share/kelvarn/help/kelvarn.html");  // installed: the Chinese manual only
+  touch(root / "english/bin/help/kelvarn.en.html");
+  const std::string english = kelvarn::app::help_folder(QString::fromStdString(r + "/english/bin"), Language::en).toStdString();
+  EXPECT_EQ(english, r + "/english/bin/help");
+  EXPECT_EQ(kelvarn::app::help_folder(QString::fromStdString(r + "/english/bin"), Language::zh).toStdString(),
+            r + "/english/share/kelvarn/help");
+  EXPECT_EQ(kelvarn::app::help_folder(QString::fromStdString(r + "/build"), Language::en).toStdString(),
+            r + "/share/kelvarn/help");
 }
 
-// The build tree holds the manual where the program finds it.
-TEST(HelpFolder, TheBuildTreeProgramFindsItsManual) {
+// The build tree holds both manuals where the program finds them, each in
+// its language, with the version written in.
+TEST(HelpFolder, TheBuildTreeProgramFindsItsManuals) {
+  using kelvarn::app::Language;
   const QString program_folder = QString::fromStdString(fs::path(KELVARN_BINARY).parent_path().string());
-  const QString folder = kelvarn::app::help_folder(program_folder);
-  EXPECT_TRUE(fs::is_regular_file(folder.toStdString() + "/kelvarn.html")) << folder.toStdString();
+  const struct {
+    Language language;
+    const char* file;
+    const char* html_lang;
+    const char* done_text;
+  } manuals[] = {{Language::zh, "kelvarn.html", "lang=\"zh-CN\"", "======平面布置图完成======"},
+                 {Language::en, "kelvarn.en.html", "lang=\"en\"", "======Plan layout drawing done======"}};
+  for (const auto& m : manuals) {
+    const fs::path path = fs::path(kelvarn::app::help_folder(program_folder, m.language).toStdString()) / m.file;
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    const std::string manual = slurp(path);
+    EXPECT_NE(manual.find(m.html_lang), std::string::npos) << m.file;
+    EXPECT_NE(manual.find(m.done_text), std::string::npos) << m.file;
+    EXPECT_NE(manual.find(std::string("V") + KELVARN_VERSION + " "), std::string::npos) << m.file;
+    EXPECT_EQ(manual.find("@PROJECT_VERSION@"), std::string::npos) << m.file;
+  }
+}
+
+// The English manual speaks English: beyond its figures' inline SVG text
+// (English as well), no Chinese character, so no figure or paragraph was
+// left untranslated; and it carries all six figures, filled in.
+TEST(HelpFolder, TheEnglishManualHasNoChineseAndEveryFigure) {
+  const std::string manual = slurp(fs::path(KELVARN_SOURCE_DIR) / "docs/help/kelvarn.en.html");
+  const QString text = QString::fromStdString(manual);
+  for (const QChar c : text) {
+    // The full-width brackets of the girder data example are input as written.
+    if (c == QChar(0xFF08) || c == QChar(0xFF09)) continue;
+    ASSERT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF) << "a Chinese character: " << QString(c).toStdString();
+  }
+  for (const char* figure : {"skew", "cross-section", "layout-modes", "deduction", "radius-signs", "broken-chains"}) {
+    const std::string begin = std::string("<!-- figure ") + figure + " -->\n<svg ";
+    EXPECT_NE(manual.find(begin), std::string::npos) << figure;
+  }
 }
 
 // --version and -V: the version of project() and the libraries built with.

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -407,6 +408,15 @@ TEST_F(MainWindow, HelpOpensTheManualFoundFromTheProgramFolder) {
   EXPECT_EQ(services_.urls.size(), 2u);
 }
 
+// In English the help button opens the English manual.
+TEST_F(MainWindow, HelpOpensTheManualOfTheInterfaceLanguage) {
+  kelvarn::app::set_interface_language(kelvarn::app::Language::en);
+  button("xpcmdbutton6")->click();
+  kelvarn::app::set_interface_language(kelvarn::app::Language::zh);
+  ASSERT_EQ(services_.urls.size(), 1u);
+  EXPECT_EQ(services_.urls[0], QUrl::fromLocalFile("/opt/share/kelvarn/help/kelvarn.en.html"));
+}
+
 TEST_F(MainWindow, MoreSoftwareOpensTheSiteThenTheAboutWindow) {
   const kelvarn::app::MakerInfo maker;
   std::vector<QString> labels;
@@ -633,6 +643,30 @@ TEST_F(MainWindow, EachOutputCommandWritesItsFileAndOpensIt) {
   }
   // The setting-out table's CSV for total stations lies beside it.
   EXPECT_TRUE(QFile::exists(folder.filePath("setting-out.csv")));
+}
+
+// The check box of the table language: Chinese tables unless checked; the
+// English ones as the independent readers see them.
+TEST_F(MainWindow, EnglishTablesAndDrawingWhenChecked) {
+  EXPECT_FALSE(child<QCheckBox>("CheckTableLang")->isChecked());
+  EXPECT_EQ(child<QCheckBox>("CheckTableLang")->text(), QString::fromUtf8("英文表格和图形"));
+  initialize_example();
+  child<QCheckBox>("CheckTableLang")->setChecked(true);
+  const QTemporaryDir folder;
+  const QString plan = folder.filePath("plan.dxf"), lengths = folder.filePath("lengths.xlsx");
+  services_.save_answers = {plan, lengths};
+  button("xpcmdbutton1")->click();
+  button("xpcmdbutton2")->click();
+  ASSERT_TRUE(services_.messages.empty()) << services_.messages.front().detail;
+  QFile drawing(plan);
+  ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
+  const QByteArray dxf = drawing.readAll();
+  EXPECT_TRUE(dxf.contains("\nDESIGN_LINE\r\n") || dxf.contains("\nDESIGN_LINE\n"));
+  QProcess python;
+  python.start(QStringLiteral(KELVARN_PYTHON),
+               {"-c", "import openpyxl, sys; print(openpyxl.load_workbook(sys.argv[1]).sheetnames)", lengths});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(python.readAllStandardOutput().trimmed(), "['Girder lengths']");
 }
 
 TEST_F(MainWindow, OutputFailureShowsItsMessageWithTheDetail) {

@@ -68,7 +68,8 @@ def gzip_header(path):
 def check_files(root, source, version):
     doc = os.path.join(root, "usr/share/doc/kelvarn")
     for path in ["usr/bin/kelvarn", "usr/share/kelvarn/examples/mainline.jdx",
-                 "usr/share/kelvarn/help/kelvarn.html", "usr/share/doc/kelvarn/README.md",
+                 "usr/share/kelvarn/help/kelvarn.html", "usr/share/kelvarn/help/kelvarn.en.html",
+                 "usr/share/doc/kelvarn/README.md", "usr/share/doc/kelvarn/docs/window-en.png",
                  "usr/share/doc/kelvarn/docs/window.png", "usr/share/doc/kelvarn/docs/result-format.md",
                  "usr/share/doc/kelvarn/docs/result.schema.json", "usr/share/man/man1/kelvarn.1.gz",
                  "usr/share/icons/hicolor/scalable/apps/kelvarn.svg"]:

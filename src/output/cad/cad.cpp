@@ -600,7 +600,7 @@ class DxfDocument {
     const ViewBox box = view_box();
     table("VIEW", handles_.view_table, 1);
     record("VIEW", handles_.extents_view, handles_.view_table, "AcDbViewTableRecord");
-    w_.name(2, kExtentsView);
+    w_.name(2, drawing_.extents_view);
     w_.integer(70, 0);
     w_.real(40, box.height, "view height");
     w_.point2(10, box.centre_x, box.centre_y, "view centre");

@@ -53,8 +53,10 @@ inline constexpr const char* kLayerZero = "0";
 inline constexpr const char* kByLayer = "ByLayer";
 inline constexpr const char* kByBlock = "ByBlock";
 inline constexpr const char* kContinuous = "Continuous";
-// The named view of the drawing's extents.
+// The named view of the drawing's extents (its name in Chinese, the
+// default, and in English).
 inline constexpr const char* kExtentsView = "全图";
+inline constexpr const char* kEnglishExtentsView = "EXTENTS";
 
 struct Line {
   WorldPoint start, end;
@@ -146,6 +148,7 @@ struct Drawing {
   std::vector<Linetype> linetypes;     // beside ByBlock, ByLayer and Continuous
   std::vector<Layer> layers;           // beside "0"
   std::vector<Entity> entities;
+  std::string extents_view = kExtentsView;  // the name of the view of the extents
 };
 
 // The box around every drawn entity (texts by an estimate of their glyph

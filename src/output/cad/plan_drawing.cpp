@@ -87,14 +87,20 @@ class PlanBuilder {
  public:
   PlanBuilder(const GirderData& girders, const LayoutResult& result, const alignment::Route& route,
               const PlanSettings& settings, const layout::BridgeBearings* bearings)
-      : girders_(girders), result_(result), route_(route), settings_(settings), bearings_(bearings) {}
+      : girders_(girders),
+        result_(result),
+        route_(route),
+        settings_(settings),
+        bearings_(bearings),
+        layers_(plan_layer_names(settings.language)) {}
 
   Drawing build() {
+    drawing_.extents_view = settings_.language == output::TableLanguage::en ? kEnglishExtentsView : kExtentsView;
     coordinate_systems();
     layers();
     LightweightPolyline design_line = drawsjx(route_, result_.stations.min, result_.stations.max, 0,
                                               settings_.step_len, settings_.design_line_color);
-    design_line.layer = kDesignLineLayer;
+    design_line.layer = layers_.design_line;
     design_line.linetype = drawing_.linetypes.front().name;
     design_line.linetype_scale = design_line_linetype_scale(result_.stations.max - result_.stations.min);
     design_line.linetype_generation = true;
@@ -115,14 +121,15 @@ class PlanBuilder {
   const alignment::Route& route_;
   const PlanSettings& settings_;
   const layout::BridgeBearings* bearings_;
+  const PlanLayerNames& layers_;
   Drawing drawing_;
 
   // A bearing as a small cross, north-south and east-west, in the colour of
   // its layer.
   void bearing_cross(alignment::Point p) {
     constexpr double h = kBearingCrossHalf;
-    line(world(p.x - h, p.y), world(p.x + h, p.y), 7, kBearingLayer);
-    line(world(p.x, p.y - h), world(p.x, p.y + h), 7, kBearingLayer);
+    line(world(p.x - h, p.y), world(p.x + h, p.y), 7, layers_.bearing);
+    line(world(p.x, p.y - h), world(p.x, p.y + h), 7, layers_.bearing);
   }
 
   void bearing_crosses() {
@@ -170,15 +177,15 @@ class PlanBuilder {
     const Linetype center = center_linetype();
     drawing_.linetypes.push_back(center);
     drawing_.layers = {
-        {kDesignLineLayer, layer_color(s.design_line_color), center.name},
-        {kDeckEdgeLayer, layer_color(s.deck_edge_color)},
-        {kPierLineLayer, layer_color(s.pier_line_color)},
-        {kGirderLayer, layer_color(s.girder_color)},
-        {kEdgeGirderEdgeLayer, layer_color(s.cantilever_color)},
-        {kCantileverLayer, layer_color(s.cantilever_color)},
-        {kReferenceLineLayer, layer_color(s.reference_line_color)},
-        {kLabelLayer, layer_color(s.label_color)},
-        {kBearingLayer, 7},
+        {layers_.design_line, layer_color(s.design_line_color), center.name},
+        {layers_.deck_edge, layer_color(s.deck_edge_color)},
+        {layers_.pier_line, layer_color(s.pier_line_color)},
+        {layers_.girder, layer_color(s.girder_color)},
+        {layers_.edge_girder_edge, layer_color(s.cantilever_color)},
+        {layers_.cantilever, layer_color(s.cantilever_color)},
+        {layers_.reference_line, layer_color(s.reference_line_color)},
+        {layers_.label, layer_color(s.label_color)},
+        {layers_.bearing, 7},
     };
   }
 
@@ -200,9 +207,9 @@ class PlanBuilder {
         if (girders_.skew_angle == 90) {
           const bool inner = (deck == Deck::left) == (e == 1);
           curve(piers.pier_stations.min, piers.pier_stations.max, offset[e], inner ? s.label_color : s.deck_edge_color,
-                kDeckEdgeLayer);
+                layers_.deck_edge);
         } else {
-          curve(piers.edge_stations[e].min, piers.edge_stations[e].max, offset[e], s.deck_edge_color, kDeckEdgeLayer);
+          curve(piers.edge_stations[e].min, piers.edge_stations[e].max, offset[e], s.deck_edge_color, layers_.deck_edge);
         }
       }
     }
@@ -215,7 +222,7 @@ class PlanBuilder {
       const std::array<double, 2>& offset = girders_.deck(deck).deck_edge_offset;
       const std::size_t outer = deck == Deck::left ? (offset[0] > offset[1] ? 0 : 1) : (offset[0] > offset[1] ? 1 : 0);
       for (const layout::PierLineLayout& pier : result_.deck(deck).pier_lines)
-        line(world(pier.centre), world(pier.edge[outer]), pier_color(), kPierLineLayer);
+        line(world(pier.centre), world(pier.edge[outer]), pier_color(), layers_.pier_line);
     }
   }
 
@@ -236,14 +243,14 @@ class PlanBuilder {
     for (std::size_t i = 0; i < girders_.spans.size(); ++i)
       for (Deck deck : kDecks)
         if (const DeckSpanLayout* layout = deck_of(i, deck))
-          for (const GirderLayout& g : layout->girders) girder_line(g, girder_color(), kGirderLayer);
+          for (const GirderLayout& g : layout->girders) girder_line(g, girder_color(), layers_.girder);
   }
 
   // An edge-girder edge line with its cantilever lines, one at every
   // segment point: floor(L / (segment length + 1e-7)) + 2 of them, the last
   // at the line's end.
   void edge_line_with_cantilevers(const EdgeLineLayout& edge, std::size_t i, std::size_t m) {
-    girder_line(edge.line, cantilever_color(), kEdgeGirderEdgeLayer);
+    girder_line(edge.line, cantilever_color(), layers_.edge_girder_edge);
     const double segment = girders_.spans[i].segment_length;
     const std::string what = "cantilever point count of span " + std::to_string(i + 1);
     const double points = int16(std::floor(quotient(edge.line.length, segment + 0.0000001, what)) + 2, what);
@@ -251,7 +258,7 @@ class PlanBuilder {
       if (k >= edge.cantilevers.size())
         throw ComputeError("the layout result holds no cantilever point [" + std::to_string(i) + "][" +
                            std::to_string(m) + "][" + std::to_string(k) + "]");
-      line(world(edge.cantilevers[k].base), world(edge.cantilevers[k].edge), cantilever_color(), kCantileverLayer);
+      line(world(edge.cantilevers[k].base), world(edge.cantilevers[k].edge), cantilever_color(), layers_.cantilever);
     }
   }
 
@@ -269,7 +276,7 @@ class PlanBuilder {
       for (Deck deck : kDecks)
         if (on_deck(girders_.spans[i].side, deck)) {
           const layout::PxReference& ref = span(i).px[deck_index(deck)];
-          line(world(ref.start), world(ref.end), reference_color(), kReferenceLineLayer);
+          line(world(ref.start), world(ref.end), reference_color(), layers_.reference_line);
         }
   }
 
@@ -289,7 +296,7 @@ class PlanBuilder {
     label.width_factor = kLabelWidthFactor;
     label.style = kLabelStyle;
     label.rotation = readable_rotation(alignment::kPi / 2 - alignment::azimuth(p, q));
-    label.layer = kLabelLayer;
+    label.layer = layers_.label;
     label.vertical = VerticalAlignment::top;
     label.horizontal = HorizontalAlignment::center;
     drawing_.entities.emplace_back(std::move(label));

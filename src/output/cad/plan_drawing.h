@@ -40,6 +40,7 @@
 #include "layout/bridge_bearings.h"
 #include "layout/layout_model.h"
 #include "output/cad/cad.h"
+#include "output/table_language.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::cad {
@@ -57,6 +58,28 @@ inline constexpr const char* kCantileverLayer = "悬臂线";
 inline constexpr const char* kReferenceLineLayer = "参考线";
 inline constexpr const char* kLabelLayer = "梁号";
 inline constexpr const char* kBearingLayer = "支座";
+
+// The names of the layers in one language: the ones above in Chinese (the
+// default), or their English twins, in the upper case of CAD layer names.
+struct PlanLayerNames {
+  const char* design_line;
+  const char* deck_edge;
+  const char* pier_line;
+  const char* girder;
+  const char* edge_girder_edge;
+  const char* cantilever;
+  const char* reference_line;
+  const char* label;
+  const char* bearing;
+};
+inline constexpr PlanLayerNames kChineseLayers{kDesignLineLayer,      kDeckEdgeLayer,    kPierLineLayer,
+                                               kGirderLayer,          kEdgeGirderEdgeLayer, kCantileverLayer,
+                                               kReferenceLineLayer,   kLabelLayer,       kBearingLayer};
+inline constexpr PlanLayerNames kEnglishLayers{"DESIGN_LINE", "DECK_EDGE",  "PIER_LINE",       "GIRDER", "EDGE_GIRDER_EDGE",
+                                               "CANTILEVER",  "PX_CHORD",   "GIRDER_LABEL",    "BEARING"};
+inline constexpr const PlanLayerNames& plan_layer_names(output::TableLanguage language) {
+  return language == output::TableLanguage::en ? kEnglishLayers : kChineseLayers;
+}
 
 // The label style and its two font files.
 inline constexpr const char* kLabelStyle = "qxl_bz";
@@ -81,6 +104,8 @@ struct PlanSettings {
   bool labels = true;               // Check1 "标注梁号"
   bool cantilever_lines = true;     // Check2 "悬臂分段线"
   double step_len = 0.1;            // the step_len of that Initialize ("设计线及边线步长")
+  // The language of the layer and view names (Chinese unless asked).
+  output::TableLanguage language = output::TableLanguage::zh;
 };
 
 // An integer result of the drawing out of its range (a 16-bit vertex count or

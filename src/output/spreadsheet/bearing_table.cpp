@@ -1,5 +1,6 @@
 #include "output/spreadsheet/bearing_table.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,25 +14,34 @@ constexpr const char* kNumberFormat = "0.000";
 constexpr int kTitleRows = 2, kLabelColumns = 4;
 
 struct Column {
-  const char* name;
+  TableText name;
   const char* unit;
   double width;
 };
 
+// The texts of the table in both languages beside its column heads.
+constexpr TableText kSheetName{kBearingSheet, kEnglishBearingSheet};
+constexpr TableText kLeftDeck{"左幅", "Left"};
+constexpr TableText kRightDeck{"右幅", "Right"};
+constexpr TableText kStartEnd{"小桩号端", "Low station"};
+constexpr TableText kEndEnd{"大桩号端", "High station"};
+
 // The columns of the table, with or without the elevations.
 std::vector<Column> columns(bool elevations) {
-  std::vector<Column> c = {{"跨号", "", 8},    {"幅", "", 6},         {"梁号", "", 6},    {"端", "", 10},
-                           {"桩号", "", 16},   {"偏距", "(m)", 10},   {"X", "(m)", 14},   {"Y", "(m)", 14}};
+  std::vector<Column> c = {{{"跨号", "Span"}, "", 8},      {{"幅", "Deck"}, "", 6},
+                           {{"梁号", "Girder"}, "", 6},    {{"端", "End"}, "", 10},
+                           {{"桩号", "Station"}, "", 16},  {{"偏距", "Offset"}, "(m)", 10},
+                           {{"X", "X"}, "(m)", 14},        {{"Y", "Y"}, "(m)", 14}};
   if (elevations) {
-    c.push_back({"路面设计高程", "(m)", 12});
-    c.push_back({"横坡", "(%)", 8});
-    c.push_back({"支座顶高程", "(m)", 12});
-    c.push_back({"垫石顶高程", "(m)", 12});
+    c.push_back({{"路面设计高程", "Surface"}, "(m)", 12});
+    c.push_back({{"横坡", "Crossfall"}, "(%)", 8});
+    c.push_back({{"支座顶高程", "Bearing top"}, "(m)", 12});
+    c.push_back({{"垫石顶高程", "Pedestal top"}, "(m)", 12});
   }
-  c.push_back({"平面梁长", "(m)", 10});
+  c.push_back({{"平面梁长", "Plan length"}, "(m)", 10});
   if (elevations) {
-    c.push_back({"纵坡", "(%)", 8});
-    c.push_back({"斜长", "(m)", 10});
+    c.push_back({{"纵坡", "Grade"}, "(%)", 8});
+    c.push_back({{"斜长", "Slope length"}, "(m)", 10});
   }
   return c;
 }
@@ -59,18 +69,25 @@ void merge_down(Sheet& sheet, int first, int last, int col) {
 
 Workbook bearing_workbook(const stationing::GirderData& data, const layout::BridgeBearings& bearings,
                           const stationing::ChainTable& chains, const std::filesystem::path& path,
-                          const std::string& bridge) {
+                          const std::string& bridge, TableLanguage language) {
   Workbook workbook = excel_connect();
   workbook.set_properties({.title = bridge});
-  Sheet& sheet = workbook.add_sheet(kBearingSheet);
+  Sheet& sheet = workbook.add_sheet(kSheetName.in(language));
   try {
     const bool elevations = bearings.has_profile;
     const std::vector<Column> cols = columns(elevations);
     const int width = static_cast<int>(cols.size());
     for (int c = 1; c <= width; ++c) {
       const Column& col = cols[static_cast<std::size_t>(c - 1)];
-      sheet.set_column_width(c, col.width);
-      sheet.set_text(1, c, col.name);
+      // An English head wider than its column widens it, and the end
+      // column takes its longest row label, "High station".
+      double width = col.width;
+      if (language == TableLanguage::en) {
+        width = std::max(width, std::string(col.name.en).size() + 2.0);
+        if (c == 4) width = std::max(width, std::string(kEndEnd.en).size() + 2.0);
+      }
+      sheet.set_column_width(c, width);
+      sheet.set_text(1, c, col.name.in(language));
       if (*col.unit == 0)
         sheet.merge(cell_range(1, c, 2, c));
       else
@@ -93,8 +110,8 @@ Workbook bearing_workbook(const stationing::GirderData& data, const layout::Brid
           const layout::GirderBearingRecord& g = girders[k];
           sheet.set_number(row, 3, g.girder);
           merge_down(sheet, row, row + 1, 3);
-          bearing_row(sheet, row, "小桩号端", g.bearings.start, elevations, chains);
-          bearing_row(sheet, row + 1, "大桩号端", g.bearings.end, elevations, chains);
+          bearing_row(sheet, row, kStartEnd.in(language), g.bearings.start, elevations, chains);
+          bearing_row(sheet, row + 1, kEndEnd.in(language), g.bearings.end, elevations, chains);
           sheet.set_number(row, length_col, g.girder_length);
           merge_down(sheet, row, row + 1, length_col);
           if (elevations) {
@@ -106,7 +123,7 @@ Workbook bearing_workbook(const stationing::GirderData& data, const layout::Brid
           row += 2;
           ++k;
         }
-        sheet.set_text(deck_first, 2, deck == Deck::left ? "左幅" : "右幅");
+        sheet.set_text(deck_first, 2, (deck == Deck::left ? kLeftDeck : kRightDeck).in(language));
         merge_down(sheet, deck_first, row - 1, 2);
       }
       if (span >= data.spans.size()) throw Failure("a bearing of span " + std::to_string(span + 1) + " beyond the span rows");
@@ -115,7 +132,9 @@ Workbook bearing_workbook(const stationing::GirderData& data, const layout::Brid
     }
     const int last_row = row - 1;
     if (last_row > kTitleRows) sheet.set_number_format(cell_range(kTitleRows + 1, 6, last_row, width), kNumberFormat);
-    sheet.set_page_setup({kTitleRows, kLabelColumns, std::move(starts), bridge, kBearingSheet});
+    PageSetup setup{kTitleRows, kLabelColumns, std::move(starts), bridge, kSheetName.in(language)};
+    setup.footer = page_footer(language);
+    sheet.set_page_setup(std::move(setup));
     sheet.frame(cell_range(1, 1, last_row, width));
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());

@@ -10,7 +10,8 @@
 // plan setting-out table of the bearings.  Numbers are written unrounded
 // and shown with three decimals; the header rows repeat on every printed
 // page, the label columns on every page across, and pages break only
-// between spans.
+// between spans.  The texts are Chinese, or English ("Bearings") with
+// TableLanguage::en.
 #pragma once
 
 #include <filesystem>
@@ -18,12 +19,14 @@
 
 #include "layout/bridge_bearings.h"
 #include "output/spreadsheet/spreadsheet.h"
+#include "output/table_language.h"
 #include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::output {
 
 inline constexpr const char* kBearingSheet = "支座标高表";
+inline constexpr const char* kEnglishBearingSheet = "Bearings";
 // The workbook's name in an output folder.
 inline constexpr const char* kBearingFile = "bearings.xlsx";
 
@@ -31,6 +34,6 @@ inline constexpr const char* kBearingFile = "bearings.xlsx";
 // Failure, `bridge` names the bridge on paper (page header, title).
 Workbook bearing_workbook(const stationing::GirderData& data, const layout::BridgeBearings& bearings,
                           const stationing::ChainTable& chains, const std::filesystem::path& path,
-                          const std::string& bridge = {});
+                          const std::string& bridge = {}, TableLanguage language = TableLanguage::zh);
 
 }  // namespace kelvarn::output

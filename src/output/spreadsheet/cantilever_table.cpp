@@ -17,7 +17,12 @@ constexpr const char* kNumberFormat = "0.000";
 constexpr int kTitleRows = 2, kLabelColumns = 4;
 // The page header's centre: the table and its unit, which the header texts
 // of the sheet leave unsaid.
-constexpr const char* kPageTitle = "边梁悬臂表（单位：m）";
+constexpr TableText kPageTitle{"边梁悬臂表（单位：m）", "Edge-girder cantilevers (unit: m)"};
+// The texts of the table in both languages: the sheet, the heads of the
+// span, line, length and segment columns, and the head of the points.
+constexpr TableText kSheetName{kCantileverSheet, kEnglishCantileverSheet};
+constexpr TableText kHeads[] = {{"标识", "Span"}, {"位置", "Line"}, {"悬端长", "Length"}, {"每段长", "Segment"}};
+constexpr TableText kPointHead{"编号", "Point"};
 // Keeps a line that is an exact multiple of the segment length from gaining
 // a point.
 constexpr double kSegmentAddend = 1e-7;
@@ -65,7 +70,7 @@ void span_rows(Sheet& sheet, const stationing::GirderData& data, const layout::L
 }
 
 void fill(Sheet& sheet, const stationing::GirderData& data, const layout::LayoutResult& result,
-          const std::string& bridge) {
+          const std::string& bridge, TableLanguage language) {
   const int spans = checked_span_count(data);
   const int points = result.cantilever_seg_max;
   if (points > kSheetColumns - 4) throw Failure("more cantilever points than a sheet row holds");
@@ -73,16 +78,15 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
   sheet.set_column_width(1, 10);
   sheet.set_column_width(2, 6);
   sheet.set_column_width(3, 8);
-  sheet.set_column_width(4, 6);
+  sheet.set_column_width(4, language == TableLanguage::en ? 8 : 6);  // "Segment" is wider than "每段长"
   for (int c = 5; c <= points + 4; ++c) sheet.set_column_width(c, 6);
-  const char* headers[] = {"标识", "位置", "悬端长", "每段长"};
   for (int c = 1; c <= 4; ++c) {
     sheet.merge(cell_range(1, c, 2, c));
-    sheet.set_text(1, c, headers[c - 1]);
+    sheet.set_text(1, c, kHeads[c - 1].in(language));
   }
   if (points > 0) {
     sheet.merge(cell_range("E1:" + rowcol(1, points + 4)));
-    sheet.set_text(1, 5, "编号");
+    sheet.set_text(1, 5, kPointHead.in(language));
   }
   // The point numbers are texts here, unlike the girder numbers of the
   // girder length table.
@@ -91,8 +95,10 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
   std::vector<int> first_row(spans + 2, 3);
   for (int i = 1; i <= spans; ++i) first_row[i + 1] = first_row[i] + rows_of(data.spans[i - 1].side);
   const int last_row = first_row[spans + 1] - 1;
-  sheet.set_page_setup(
-      {kTitleRows, kLabelColumns, std::vector<int>(first_row.begin() + 1, first_row.end() - 1), bridge, kPageTitle});
+  PageSetup setup{kTitleRows, kLabelColumns, std::vector<int>(first_row.begin() + 1, first_row.end() - 1), bridge,
+                  kPageTitle.in(language)};
+  setup.footer = page_footer(language);
+  sheet.set_page_setup(std::move(setup));
   if (last_row >= 3) {
     sheet.set_number_format(cell_range(3, 3, last_row, 3), kNumberFormat);
     if (points > 0) sheet.set_number_format(cell_range(3, 5, last_row, points + 4), kNumberFormat);
@@ -104,13 +110,13 @@ void fill(Sheet& sheet, const stationing::GirderData& data, const layout::Layout
 }  // namespace
 
 Workbook cantilever_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
-    const std::filesystem::path& path, const std::string& bridge) {
+    const std::filesystem::path& path, const std::string& bridge, TableLanguage language) {
   require_complete(result, path);
   Workbook workbook = excel_connect();
   workbook.set_properties({.title = bridge});
-  Sheet& sheet = workbook.add_sheet(kCantileverSheet);
+  Sheet& sheet = workbook.add_sheet(kSheetName.in(language));
   try {
-    fill(sheet, data, result, bridge);
+    fill(sheet, data, result, bridge, language);
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }
@@ -118,8 +124,8 @@ Workbook cantilever_workbook(const stationing::GirderData& data, const layout::L
 }
 
 void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-    const std::filesystem::path& path, const std::string& bridge) {
-  cantilever_workbook(data, result, path, bridge).save(path);
+    const std::filesystem::path& path, const std::string& bridge, TableLanguage language) {
+  cantilever_workbook(data, result, path, bridge, language).save(path);
 }
 
 }  // namespace kelvarn::output

@@ -9,7 +9,8 @@
 // np = floor(L / (s + 1e-7)) + 2 of them (the small addend keeps an exact
 // multiple from gaining a point), in the columns E onward.  Lengths are in
 // metres, written unrounded and shown with three decimals, except the
-// segment length, which is shown as it stands.
+// segment length, which is shown as it stands.  The texts are Chinese, or
+// English ("Edge-girder cantilevers") with TableLanguage::en.
 #pragma once
 
 #include <filesystem>
@@ -17,11 +18,13 @@
 
 #include "layout/layout_model.h"
 #include "output/spreadsheet/spreadsheet.h"
+#include "output/table_language.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::output {
 
 inline constexpr const char* kCantileverSheet = "边梁悬臂表";
+inline constexpr const char* kEnglishCantileverSheet = "Edge-girder cantilevers";
 // The workbook's name in an output folder.
 inline constexpr const char* kCantileverFile = "cantilevers.xlsx";
 
@@ -36,11 +39,13 @@ inline constexpr const char* kCantileverFile = "cantilevers.xlsx";
 // printed page, the label columns on every page across, and pages break only
 // between spans.
 void cantilever_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-        const std::filesystem::path& path, const std::string& bridge = {});
+        const std::filesystem::path& path, const std::string& bridge = {},
+        TableLanguage language = TableLanguage::zh);
 
 // The same table as a workbook, not yet written; `path` names the file in
 // a Failure.
 Workbook cantilever_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
-    const std::filesystem::path& path, const std::string& bridge = {});
+    const std::filesystem::path& path, const std::string& bridge = {},
+    TableLanguage language = TableLanguage::zh);
 
 }  // namespace kelvarn::output

@@ -8,7 +8,8 @@
 // Any other mode ("PX"): one row per deck of a span with its girder lengths,
 // and the deck's two angles, the same for all its girders, in the last two
 // columns.  Angles are in degrees, lengths in metres; the numbers are
-// written unrounded and shown with three decimals.
+// written unrounded and shown with three decimals.  The texts are Chinese,
+// or English ("Girder lengths") with TableLanguage::en.
 #pragma once
 
 #include <filesystem>
@@ -16,11 +17,13 @@
 
 #include "layout/layout_model.h"
 #include "output/spreadsheet/spreadsheet.h"
+#include "output/table_language.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::output {
 
 inline constexpr const char* kGirderLengthSheet = "梁长表";
+inline constexpr const char* kEnglishGirderLengthSheet = "Girder lengths";
 // The workbook's name in an output folder.
 inline constexpr const char* kGirderLengthFile = "girder-lengths.xlsx";
 
@@ -34,11 +37,13 @@ inline constexpr const char* kGirderLengthFile = "girder-lengths.xlsx";
 // printed page, the label columns on every page across, and pages break only
 // between spans.
 void girder_length_table(const stationing::GirderData& data, const layout::LayoutResult& result,
-        const std::filesystem::path& path, const std::string& bridge = {});
+        const std::filesystem::path& path, const std::string& bridge = {},
+        TableLanguage language = TableLanguage::zh);
 
 // The same table as a workbook, not yet written; `path` names the file in
 // a Failure.
 Workbook girder_length_workbook(const stationing::GirderData& data, const layout::LayoutResult& result,
-    const std::filesystem::path& path, const std::string& bridge = {});
+    const std::filesystem::path& path, const std::string& bridge = {},
+    TableLanguage language = TableLanguage::zh);
 
 }  // namespace kelvarn::output

@@ -540,7 +540,7 @@ class SheetWriter {
     }
     const std::string header = page_header(setup);
     if (!header.empty()) check(worksheet_set_header(worksheet_, header.c_str()), "setting the page header");
-    check(worksheet_set_footer(worksheet_, kPageFooter), "setting the page footer");
+    check(worksheet_set_footer(worksheet_, setup.footer.c_str()), "setting the page footer");
     if (setup.title_rows > 0 || setup.label_columns > 0)
       worksheet_freeze_panes(worksheet_, lxw_row_t(setup.title_rows), lxw_col_t(setup.label_columns));
   }

@@ -33,6 +33,8 @@
 #include <variant>
 #include <vector>
 
+#include "output/table_language.h"
+
 namespace kelvarn {
 class OutputTransaction;
 }
@@ -93,6 +95,17 @@ struct Cell {
   unsigned fill = 0;               // a solid background, 0xRRGGBB; 0: none
 };
 
+// The page header and footer and the document title as written.
+inline constexpr int kHeaderFooterMaxChars = 255;
+// The footer: page N of M in the centre, the print date (the date field, so
+// that no date is written into the file) on the right; in Chinese (the
+// default) and in English.
+inline constexpr const char* kPageFooter = "&C第 &P 页，共 &N 页&R&D";
+inline constexpr const char* kEnglishPageFooter = "&CPage &P of &N&R&D";
+inline const char* page_footer(TableLanguage language) {
+  return language == TableLanguage::en ? kEnglishPageFooter : kPageFooter;
+}
+
 // How a sheet prints and what stays on screen while it scrolls.
 struct PageSetup {
   int title_rows = 0;        // rows 1..title_rows repeat atop every printed page
@@ -102,13 +115,9 @@ struct PageSetup {
   // plain texts; the writer doubles their "&" and shortens the left one to
   // keep the header within the 255 characters a workbook allows.
   std::string header_left, header_center;
+  // The page footer as written (its codes: &C centre, &P page, &N pages).
+  std::string footer = kPageFooter;
 };
-
-// The page header and footer and the document title as written.
-inline constexpr int kHeaderFooterMaxChars = 255;
-// The footer: page N of M in the centre, the print date (the date field, so
-// that no date is written into the file) on the right.
-inline constexpr const char* kPageFooter = "&C第 &P 页，共 &N 页&R&D";
 
 enum class Paper { a4, a3 };
 
