@@ -16,7 +16,7 @@ readonly packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxlsxwriter-dev libpugixml-dev
-  libxml2-utils
+  libxml2-utils nodejs npm
   python3-openpyxl python3-ezdxf
   xvfb xauth fonts-noto-cjk fonts-liberation2
 )
