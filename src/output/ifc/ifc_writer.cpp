@@ -7,7 +7,6 @@
 #include <set>
 #include <system_error>
 
-#include "common/atomic_file.h"
 #include "common/failure.h"
 
 namespace kelvarn::output::ifc {
@@ -605,10 +604,6 @@ std::string Builder::text(std::string_view file_name) {
 
 std::string ifc_text(const BridgeModel& model, std::string_view file_name) {
   return Builder(model).text(file_name);
-}
-
-void write_ifc(const std::filesystem::path& path, const BridgeModel& model) {
-  write_file_atomically(path, ifc_text(model, path.filename().string()));
 }
 
 }  // namespace kelvarn::output::ifc

@@ -53,7 +53,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -151,8 +150,5 @@ std::string iso_time(std::int64_t seconds);
 // The whole file as text.  A ComputeError for a non-finite value, a girder
 // of zero plan length, an empty alignment, or two entities of one key.
 std::string ifc_text(const BridgeModel& model, std::string_view file_name);
-
-// Writes the text through a temporary file beside `path` and a rename.
-void write_ifc(const std::filesystem::path& path, const BridgeModel& model);
 
 }  // namespace kelvarn::output::ifc

@@ -648,15 +648,5 @@ TEST(IfcFile, RefusesWhatCannotBeWritten) {
   });
 }
 
-TEST(IfcFile, WritesWholeThroughATemporaryFile) {
-  testing::Sandbox box;
-  const auto path = box.home() / "bridge.ifc";
-  write_ifc(path, testing::ramp_bridge());
-  const std::string text = testing::slurp(path);
-  EXPECT_NE(text.find("FILE_NAME('bridge.ifc',"), std::string::npos);
-  EXPECT_EQ(text, ifc_text(testing::ramp_bridge(), "bridge.ifc"));
-  EXPECT_THROW(write_ifc(box.home() / "missing" / "bridge.ifc", testing::ramp_bridge()), Failure);
-}
-
 }  // namespace
 }  // namespace kelvarn::output::ifc
