@@ -30,6 +30,7 @@ ElevationRun elevation_run(const ProgramState& state, const std::string& path) {
   }
   ElevationRun run;
   run.file = path;
+  run.seats = seats;
   if (!data.crossfall_given) run.warnings.push_back({WarningCode::level_cross_section, Where{path, 0, "[横坡]"}, {}});
   if (data.profile) {
     if (state.profile) run.warnings.push_back({WarningCode::profile_overridden, Where{path, 0, "[纵断面]"}, {path}});
@@ -45,6 +46,7 @@ ElevationRun elevation_run(const ProgramState& state, const std::string& path) {
 void attach_elevations(ProgramState& state, ElevationRun run) {
   state.profile = std::move(run.profile);
   state.bearings = std::move(run.bearings);
+  state.bearing_seats = run.seats;
   state.elevation_file = std::move(run.file);
   for (Warning& warning : run.warnings) state.warnings.push_back(std::move(warning));
 }

@@ -21,6 +21,7 @@ struct ElevationRun {
   std::string file;
   std::optional<alignment::VerticalProfile> profile;  // the file's, else the run's own
   layout::BridgeBearings bearings;
+  layout::DeckSeats seats;  // the file's bearing seats, [deck_index(deck)]
   Warnings warnings;  // found while reading and computing, in order
 };
 

@@ -57,6 +57,7 @@ struct BridgeRun {
   // as given.
   std::string input_names_from;
   std::string elevations;  // the elevation data file (标高资料); empty: no bearings
+  std::string ifc;  // where to write the IFC 4.3 model; empty: nowhere (--out writes bridge.ifc too)
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

@@ -211,6 +211,8 @@ enum class MessageId {
   // kelvarn diff
   diff_usage,
   diff_help,
+  // The IFC 4.3 model (bridge.ifc, run --ifc).
+  ifc_done_text,  // run's "done" text
   entry_count_  // not an entry: the number of entries
 };
 

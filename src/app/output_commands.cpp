@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/ifc_model.h"
 #include "app/messages.h"
 #include "output/cad/plan_painter.h"
 #include "output/cad/plan_picture.h"
@@ -18,6 +19,7 @@ std::string output_done_text(OutputKind kind) {
     case OutputKind::girder_lengths: return say(MessageId::girder_lengths_done_text);
     case OutputKind::cantilevers: return say(MessageId::cantilevers_done_text);
     case OutputKind::bearings: return say(MessageId::bearings_done_text);
+    case OutputKind::ifc: return say(MessageId::ifc_done_text);
   }
   return "";
 }
@@ -28,6 +30,7 @@ const char* output_file_name(OutputKind kind) {
     case OutputKind::girder_lengths: return output::kGirderLengthFile;
     case OutputKind::cantilevers: return output::kCantileverFile;
     case OutputKind::bearings: return output::kBearingFile;
+    case OutputKind::ifc: return kIfcFile;
   }
   return "";
 }
@@ -72,6 +75,12 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
       if (!state.bearings) throw Failure(path.string() + ": no bearings were computed (no elevation data file)");
       add_bearing_table(outputs, state, *state.bearings, path);
       return;
+    case OutputKind::ifc: {
+      // The header names the file as written ("-": the standard output).
+      const std::string name = path == kStandardOutput ? kIfcFile : path.filename().string();
+      outputs.add_text(path, output::ifc::ifc_text(ifc_model(state), name));
+      return;
+    }
   }
 }
 

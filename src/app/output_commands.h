@@ -16,8 +16,9 @@
 namespace kelvarn::app {
 
 // bearings: the bearing table, written only when the state has bearings
-// (an elevation data file was given).
-enum class OutputKind { plan_drawing, girder_lengths, cantilevers, bearings };
+// (an elevation data file was given); ifc: the IFC 4.3 model of the
+// alignment and the girders (ifc_model.h).
+enum class OutputKind { plan_drawing, girder_lengths, cantilevers, bearings, ifc };
 
 // What the user sees when the command is done ("======平面布置图完成======").
 std::string output_done_text(OutputKind kind);

@@ -37,7 +37,7 @@ namespace {
 
 // What --out writes, in this order.
 constexpr OutputKind kOutputs[] = {OutputKind::girder_lengths, OutputKind::cantilevers,
-                                    OutputKind::plan_drawing};
+                                    OutputKind::plan_drawing, OutputKind::ifc};
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -213,7 +213,7 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
     if (state.bearings)
       written += ", " + (std::filesystem::path(run.out_dir) / output_file_name(OutputKind::bearings)).string();
   }
-  for (const std::string* picture : {&run.svg, &run.png})
+  for (const std::string* picture : {&run.svg, &run.png, &run.ifc})
     if (!picture->empty()) written += (written.empty() ? "" : ", ") + output_name(*picture);
   out += (written.empty() ? say(MessageId::summary_nothing_written) : say(MessageId::summary_written, {written})) +
          "\n";
@@ -254,11 +254,13 @@ struct RunOptions {
   QCommandLineOption png{"png", "plan picture (PNG)", "FILE"};
   QCommandLineOption png_width{"png-width", "PNG width in pixels", "PX"};
   QCommandLineOption elevations{"elevations", "elevation data file", "FILE"};
+  QCommandLineOption ifc{"ifc", "IFC 4.3 model", "FILE"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return route.all() + QList<QCommandLineOption>{girders, step, segment, json, out, no_labels, no_cantilever_lines,
-                                                   text_height, colors, svg, png, png_width, elevations, help};
+                                                   text_height, colors, svg, png, png_width, elevations, ifc,
+                                                   help};
   }
 };
 
@@ -296,6 +298,8 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   }
   run.elevations = parser.value(options.elevations).toStdString();
   if (parser.isSet(options.elevations) && run.elevations.empty()) return QString("--elevations needs a file name");
+  run.ifc = parser.value(options.ifc).toStdString();
+  if (parser.isSet(options.ifc) && run.ifc.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--ifc"}));
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
   if (parser.isSet(options.text_height))
@@ -354,7 +358,6 @@ bool add_elevations(ProgramState& state, const std::string& path) {
   Message refusal;
   try {
     ElevationRun elevations = elevation_run(state, path);
-    for (const Warning& warning : elevations.warnings) state.warnings.push_back(warning);
     attach_elevations(state, std::move(elevations));
     return true;
   } catch (const CheckFailed& failure) {
@@ -408,6 +411,7 @@ int run_bridge(const BridgeRun& run) {
       if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
       if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
     }
+    if (!run.ifc.empty()) add_output(outputs, OutputKind::ifc, *state, plan, run.ifc);
     to_standard_output = outputs.writes_standard_output();
     outputs.commit();
   } catch (const OutputFailure& failure) {
@@ -419,6 +423,7 @@ int run_bridge(const BridgeRun& run) {
   // goes to stderr then.
   std::ostream& out = to_standard_output ? std::cerr : std::cout;
   if (!run.out_dir.empty()) out << output_done_text(OutputKind::plan_drawing) << '\n';
+  if (!run.out_dir.empty() || !run.ifc.empty()) out << output_done_text(OutputKind::ifc) << '\n';
   if (!run.out_dir.empty() && state->bearings) out << output_done_text(OutputKind::bearings) << '\n';
   out << summary(*state, run);
   out.flush();

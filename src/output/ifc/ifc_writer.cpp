@@ -487,7 +487,8 @@ void Builder::alignment() {
 }
 
 int Builder::girder(const Deck& deck, const Girder& g, int part_placement) {
-  const std::string key = "deck/" + deck.name + "/span/" + g.span + "/girder/" + std::to_string(g.number);
+  const std::string key = "deck/" + deck.name + "/span/" + (g.span_key.empty() ? g.span : g.span_key) +
+                          "/girder/" + std::to_string(g.number);
   // IFC axes: x east (Kelvarn y), y north (Kelvarn x).
   const double dx = g.end.y - g.start.y, dy = g.end.x - g.start.x;
   const double plan = std::hypot(dx, dy);
@@ -510,7 +511,8 @@ int Builder::girder(const Deck& deck, const Girder& g, int part_placement) {
                                                     ref(direction3(0, slope, 1)) + "," + step::real(g.length));
   const int body = add("IFCSHAPEREPRESENTATION", ref(body_context_) + ",'Body','SweptSolid',(" + ref(solid) + ")");
   const int shape = add("IFCPRODUCTDEFINITIONSHAPE", "$,$," + refs({axis, body}));
-  const std::string name = step::string(g.span + "-" + std::to_string(g.number));
+  // "L 3-2": deck, span and girder number, as a viewer lists the beams of both decks.
+  const std::string name = step::string(deck.name + " " + g.span + "-" + std::to_string(g.number));
   const int beam = add("IFCBEAM", guid(key) + ",$," + name + ",$,$," + ref(placement) + "," + ref(shape) + "," + name +
                                       ",.GIRDER_SEGMENT.");
   std::vector<std::string> props{
@@ -567,7 +569,8 @@ void Builder::decks() {
     DeckPart* home = nullptr;
     for (DeckPart& dp : deck_parts) home = dp.deck->name == b.deck ? &dp : home;
     if (!home) throw ComputeError("a bearing of deck " + b.deck + ", which the bridge does not have");
-    const std::string key = "deck/" + b.deck + "/span/" + b.span + "/girder/" + std::to_string(b.girder) + "/bearing/" + b.end;
+    const std::string key = "deck/" + b.deck + "/span/" + (b.span_key.empty() ? b.span : b.span_key) + "/girder/" +
+                            std::to_string(b.girder) + "/bearing/" + b.end;
     const int placement = local_placement(home->placement, b.point.y, b.point.x, b.z, 0);
     const int bearing = add("IFCBEARING", guid(key) + ",$," + step::string(b.span + "-" + std::to_string(b.girder) + " " + b.end) +
                                               ",$,$," + ref(placement) + ",$,$,$");

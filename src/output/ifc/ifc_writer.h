@@ -90,6 +90,9 @@ struct PierLine {
 
 struct Girder {
   std::string span;  // the span's name as the girder file writes it
+  // The span in the girder's GlobalId key; empty: its name.  A girder file
+  // may name two spans alike, whose girders still need ids of their own.
+  std::string span_key;
   int number = 0;    // 1.. from the design line outward
   Point start, end;
   double length = 0;                     // the girder's length (after the deduction)
@@ -118,6 +121,7 @@ struct Bearing {
   Point point;
   double z = 0;            // its placement height (the bearing top)
   std::vector<NamedLength> elevations;
+  std::string span_key;    // as the girder's: empty, the span's name
 };
 
 struct BridgeModel {

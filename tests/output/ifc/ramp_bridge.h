@@ -82,9 +82,9 @@ inline output::ifc::BridgeModel ramp_bridge(bool with_profile = false) {
   if (!model.decks.empty() && model.decks[0].girders.size() > 1) {
     const output::ifc::Girder& g = model.decks[0].girders[1];
     model.bearings.push_back({model.decks[0].name, g.span, g.number, "start", g.start, *g.bearing_top,
-                              {{"BearingTop", *g.bearing_top}, {"PadTop", *g.bearing_top - 0.05}}});
+                              {{"BearingTop", *g.bearing_top}, {"PadTop", *g.bearing_top - 0.05}}, ""});
     model.bearings.push_back({model.decks[0].name, g.span, g.number, "end", g.end, *g.bearing_top + 0.1,
-                              {{"BearingTop", *g.bearing_top + 0.1}}});
+                              {{"BearingTop", *g.bearing_top + 0.1}}, ""});
   }
   return model;
 }

@@ -366,7 +366,7 @@ TEST(IfcModel, GirdersArePlacedAtTheirStartsInIfcAxes) {
   std::map<std::string, const Entity*> beams;
   for (const Entity* b : f.of_type("IFCBEAM")) beams[b->at(2).text] = b;
   for (const Girder& g : model.decks[0].girders) {
-    const std::string name = g.span + "-" + std::to_string(g.number);
+    const std::string name = model.decks[0].name + " " + g.span + "-" + std::to_string(g.number);
     ASSERT_TRUE(beams.count(name)) << name;
     const Entity& placement = f.get(beams[name]->at(5));
     // Relative to the deck part, which lies at the origin of the bridge and the site.
