@@ -95,7 +95,7 @@ lx::OutputAlignment described_route(const ProgramState& state) {
   return out;
 }
 
-const char* deck_name(Deck deck) { return deck == Deck::left ? "L" : "R"; }
+std::string deck_name(Deck deck) { return std::string(1, deck == Deck::left ? 'L' : 'R'); }
 
 // The key of each span row: its name, and for the second and later row of
 // one name the name with "#2", "#3", ... (a girder file may repeat a name).
@@ -104,7 +104,9 @@ std::vector<std::string> span_keys(const stationing::GirderData& data) {
   std::vector<std::string> keys;
   for (const stationing::SpanRow& span : data.spans) {
     const int n = ++seen[span.name];
-    keys.push_back(n == 1 ? std::string() : span.name + "#" + std::to_string(n));
+    std::string key;
+    if (n > 1) key.append(span.name).append("#").append(std::to_string(n));
+    keys.push_back(std::move(key));
   }
   return keys;
 }
