@@ -20,7 +20,7 @@ readonly packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxlsxwriter-dev libpugixml-dev
-  libxml2-utils
+  libxml2-utils nodejs
   python3-openpyxl python3-ezdxf python3-jsonschema
   xvfb xauth fonts-noto-cjk fonts-liberation2
   libreoffice-calc-nogui librecad poppler-utils fonts-crosextra-carlito
@@ -41,6 +41,12 @@ install_missing_packages() {
       missing+=("$package")
     fi
   done
+  # The tests' IFC reader is installed with npm. Some Node builds bundle npm;
+  # there Debian's npm package would try to replace nodejs, so it is asked
+  # for only when no npm is found.
+  if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+  fi
   if [[ ${#missing[@]} -eq 0 ]]; then
     return 0
   fi

@@ -31,6 +31,7 @@ ElevationRun elevation_run(const ProgramState& state, const std::string& path) {
   ElevationRun run;
   run.file = path;
   run.cross_section = data.cross_section;
+  run.seats = seats;
   if (!data.crossfall_given) run.warnings.push_back({WarningCode::level_cross_section, Where{path, 0, "[横坡]"}, {}});
   if (data.profile) {
     if (state.profile) run.warnings.push_back({WarningCode::profile_overridden, Where{path, 0, "[纵断面]"}, {path}});
@@ -46,6 +47,7 @@ ElevationRun elevation_run(const ProgramState& state, const std::string& path) {
 void attach_elevations(ProgramState& state, ElevationRun run) {
   state.profile = std::move(run.profile);
   state.bearings = std::move(run.bearings);
+  state.bearing_seats = run.seats;
   state.elevation_file = std::move(run.file);
   state.cross_section = std::move(run.cross_section);
   for (Warning& warning : run.warnings) state.warnings.push_back(std::move(warning));

@@ -22,6 +22,7 @@ struct ElevationRun {
   std::optional<alignment::VerticalProfile> profile;  // the file's, else the run's own
   layout::BridgeBearings bearings;
   alignment::CrossSection cross_section;  // the file's crossfall (level without [横坡])
+  layout::DeckSeats seats;  // the file's bearing seats, [deck_index(deck)]
   Warnings warnings;  // found while reading and computing, in order
 };
 

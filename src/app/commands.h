@@ -64,6 +64,7 @@ struct BridgeRun {
   bool quiet = false;     // only warnings and errors on stderr: no summary, no progress bar
   bool verbose = false;   // also the stages and their times, and the drawing's completion, on stderr
   unsigned jobs = 0;      // the layout's threads; 0: the cores of the CPU affinity set
+  std::string ifc;  // where to write the IFC 4.3 model; empty: nowhere (--out writes bridge.ifc too)
 };
 
 // Runs Initialize on the files, writes the result and prints the summary on

@@ -140,6 +140,7 @@ struct ProgramState {
   std::optional<alignment::VerticalProfile> profile;
   // The bearings (支座), when an elevation data file was given.
   std::optional<layout::BridgeBearings> bearings;
+  layout::DeckSeats bearing_seats;  // e, D and h of each deck, as that file gives them
   std::string elevation_file;  // that file as given
   // The crossfall of that file (横坡), for the road-surface elevations of
   // the setting-out points.

@@ -245,6 +245,8 @@ enum class MessageId {
   // the usage error of --table-lang.
   check_english_tables,
   table_lang_unknown,  // {the value given}
+  // The IFC 4.3 model (bridge.ifc, run --ifc).
+  ifc_done_text,  // run's "done" text
   entry_count_  // not an entry: the number of entries
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/deferred_text.h"
+#include "app/ifc_model.h"
 #include "app/messages.h"
 #include "output/cad/plan_painter.h"
 #include "output/cad/plan_picture.h"
@@ -22,6 +23,7 @@ std::string output_done_text(OutputKind kind) {
     case OutputKind::cantilevers: return say(MessageId::cantilevers_done_text);
     case OutputKind::bearings: return say(MessageId::bearings_done_text);
     case OutputKind::setting_out: return say(MessageId::setting_out_done_text);
+    case OutputKind::ifc: return say(MessageId::ifc_done_text);
   }
   return "";
 }
@@ -33,6 +35,7 @@ const char* output_file_name(OutputKind kind) {
     case OutputKind::cantilevers: return output::kCantileverFile;
     case OutputKind::bearings: return output::kBearingFile;
     case OutputKind::setting_out: return output::kSettingOutFile;
+    case OutputKind::ifc: return kIfcFile;
   }
   return "";
 }
@@ -102,6 +105,12 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
                                lines, state.girders.layout_mode, path, bridge_name(state))),
                            path);
       outputs.add_text(setting_out_csv_path(path), output::setting_out_csv(lines));
+      return;
+    }
+    case OutputKind::ifc: {
+      // The header names the file as written ("-": the standard output).
+      const std::string name = path == kStandardOutput ? kIfcFile : path.filename().string();
+      outputs.add_text(path, output::ifc::ifc_text(ifc_model(state), name));
       return;
     }
   }

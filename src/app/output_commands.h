@@ -20,8 +20,9 @@ namespace kelvarn::app {
 
 // bearings: the bearing table, written only when the state has bearings
 // (an elevation data file was given); setting_out: the setting-out table of
-// the pier lines with its setting-out.csv beside it.
-enum class OutputKind { plan_drawing, girder_lengths, cantilevers, bearings, setting_out };
+// the pier lines with its setting-out.csv beside it; ifc: the IFC 4.3 model
+// of the alignment and the girders (ifc_model.h).
+enum class OutputKind { plan_drawing, girder_lengths, cantilevers, bearings, setting_out, ifc };
 
 // The setting-out lines of the state's layout; with an elevation data file
 // (its cross-section) and a vertical profile, each point's road-surface

@@ -44,7 +44,7 @@ namespace {
 
 // What --out writes, in this order.
 constexpr OutputKind kOutputs[] = {OutputKind::girder_lengths, OutputKind::cantilevers,
-                                    OutputKind::plan_drawing, OutputKind::setting_out};
+                                    OutputKind::plan_drawing, OutputKind::setting_out, OutputKind::ifc};
 
 std::string trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -262,7 +262,7 @@ std::string summary(const ProgramState& state, const BridgeRun& run) {
     if (state.bearings)
       written += ", " + (std::filesystem::path(run.out_dir) / output_file_name(OutputKind::bearings)).string();
   }
-  for (const std::string* picture : {&run.svg, &run.png})
+  for (const std::string* picture : {&run.svg, &run.png, &run.ifc})
     if (!picture->empty()) written += (written.empty() ? "" : ", ") + output_name(*picture);
   out += (written.empty() ? say(MessageId::summary_nothing_written) : say(MessageId::summary_written, {written})) +
          "\n";
@@ -337,12 +337,14 @@ struct RunOptions {
   QCommandLineOption verbose{QStringList{"v", "verbose"}, "the stages and their times"};
   QCommandLineOption jobs{"jobs", "threads of the layout", "N"};
   QCommandLineOption table_lang{"table-lang", "language of the tables and the drawing", "zh|en"};
+  QCommandLineOption ifc{"ifc", "IFC 4.3 model", "FILE"};
   QCommandLineOption help{QStringList{"h", "help"}, "this help"};
 
   QList<QCommandLineOption> all() const {
     return route.all() + QList<QCommandLineOption>{girders, step, segment, json, out, no_labels, no_cantilever_lines,
                                                    text_height, colors, svg, png, png_width, elevations, jobs, strict,
-                                                   quiet, verbose, table_lang, help};
+                                                   quiet, verbose, table_lang, ifc,
+                                                   help};
   }
 };
 
@@ -399,6 +401,8 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
     if (!language) return QString::fromStdString(say(MessageId::table_lang_unknown, {value.toStdString()}));
     run.plan.language = *language;
   }
+  run.ifc = parser.value(options.ifc).toStdString();
+  if (parser.isSet(options.ifc) && run.ifc.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--ifc"}));
   run.plan.labels = !parser.isSet(options.no_labels);
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
   if (parser.isSet(options.text_height)) {
@@ -464,7 +468,6 @@ bool add_elevations(ProgramState& state, const std::string& path) {
   Message refusal;
   try {
     ElevationRun elevations = elevation_run(state, path);
-    for (const Warning& warning : elevations.warnings) state.warnings.push_back(warning);
     attach_elevations(state, std::move(elevations));
     return true;
   } catch (const CheckFailed& failure) {
@@ -560,6 +563,7 @@ int run_bridge(const BridgeRun& run) {
         if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
         if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
       }
+      if (!run.ifc.empty()) add_output(outputs, OutputKind::ifc, *state, plan, run.ifc);
       to_standard_output = outputs.writes_standard_output();
       outputs.commit();
     });

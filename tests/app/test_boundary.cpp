@@ -202,7 +202,7 @@ TEST(KelvarnConventions, HelpDidYouMeanQuietAndVerbose) {
   // Rounded like the tables; the written files listed once, in order.
   EXPECT_TRUE(contains(plain.out, "shortest girder: 28.555 m (span 3, right deck, girder 5)")) << plain.out;
   EXPECT_TRUE(contains(plain.out, "skew 75.000°")) << plain.out;
-  EXPECT_TRUE(contains(plain.out, "written: out/girder-lengths.xlsx, out/cantilevers.xlsx, out/plan.dxf, out/setting-out.xlsx, out/setting-out.csv\n"))
+  EXPECT_TRUE(contains(plain.out, "written: out/girder-lengths.xlsx, out/cantilevers.xlsx, out/plan.dxf, out/setting-out.xlsx, out/setting-out.csv, out/bridge.ifc\n"))
       << plain.out;
   EXPECT_EQ(plain.err, "");
 

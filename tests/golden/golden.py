@@ -7,7 +7,9 @@ compares a SHA-256 of each part of every output with the recorded one.
 
 Parts: the JSON result, every part of both workbooks except
 docProps/core.xml (it holds the time of writing), the DXF drawing, the SVG
-picture and the text the station command prints.  A few whole files are
+picture, the IFC model (its header's time stamp, the newest input file's
+modification time, which a checkout sets anew, taken out) and the text the
+station command prints.  A few whole files are
 kept beside the hashes (files/) so that a difference can be read.
 A change that alters an output on purpose records the outputs anew with
 --update, and its review checks that the difference of hashes.txt touches
@@ -16,6 +18,7 @@ only what it set out to change.
 import argparse
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -57,6 +60,10 @@ STATIONS = [
 WHOLE = {"mainline/result.json", "interchange_table/stdout.txt", "mainline_table/stdout.txt"}
 
 
+# The time stamp of the IFC header: FILE_NAME('bridge.ifc','2024-01-02T03:04:05',...
+IFC_TIME = re.compile(rb"^(FILE_NAME\('(?:[^']|'')*',)'[0-9T:-]+'", re.M)
+
+
 def sha(data):
     return hashlib.sha256(data).hexdigest()
 
@@ -79,6 +86,8 @@ def collect(kelvarn, work):
             parts[name + "/plan.dxf"] = f.read()
         with open(os.path.join(out, "setting-out.csv"), "rb") as f:
             parts[name + "/setting-out.csv"] = f.read()
+        with open(os.path.join(out, "bridge.ifc"), "rb") as f:
+            parts[name + "/bridge.ifc"] = IFC_TIME.sub(b"\\1'TIME'", f.read(), count=1)
         for book in ("girder-lengths.xlsx", "cantilevers.xlsx", "setting-out.xlsx"):
             with zipfile.ZipFile(os.path.join(out, book)) as z:
                 for member in sorted(z.namelist()):
