@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/fifo_reader.h"
 
 namespace {
 
@@ -72,32 +73,8 @@ Outcome read_back(const Sandbox& sandbox, const fs::path& file, const char* kind
   return sandbox.execute(kPython, {"-c", script, file.string()});
 }
 
-// A reader of the FIFO that still waits for a writer opens with an empty
-// one; nothing happens when none waits.
-void release(const fs::path& fifo) {
-  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-  if (fd >= 0) ::close(fd);
-}
-
-// Reads a FIFO to its end on a thread of its own.
-class FifoReader {
- public:
-  explicit FifoReader(const fs::path& fifo) : fifo_(fifo) {
-    thread_ = std::thread([this] { text_ = slurp(fifo_); });
-  }
-  // What came through; a reader still waiting for a writer (a failed
-  // output never opened the FIFO) gets an empty one.
-  std::string text() {
-    release(fifo_);
-    thread_.join();
-    return text_;
-  }
-
- private:
-  fs::path fifo_;
-  std::thread thread_;
-  std::string text_;
-};
+using kelvarn::testing::FifoReader;
+using kelvarn::testing::release_fifo;
 
 // "-" writes to the standard output, and then every other line goes to stderr.
 TEST(KelvarnOutputs, DashIsTheStandardOutputAndTheSummaryGoesToStderr) {
@@ -206,7 +183,7 @@ TEST(KelvarnOutputs, AFailedStreamCancelsTheFiles) {
   sandbox.write_file("r.json", "{\"earlier\": 1}\n");
   std::thread reader([&] { ::close(::open(fifo.c_str(), O_RDONLY)); });
   const Outcome run = sandbox.kelvarn(bridge({"--json", "r.json", "--out", "new/out", "--svg", fifo.string()}));
-  release(fifo);
+  release_fifo(fifo);
   reader.join();
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(contains(run.err, "Broken pipe")) << run.err;

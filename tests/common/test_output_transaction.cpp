@@ -2,6 +2,7 @@
 // permissions kept, and all or nothing, whatever fails.  Every target lies
 // in a temporary folder of the test's own; streams are FIFOs there.
 #include "common/output_transaction.h"
+#include "support/fifo_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,32 +80,8 @@ Refusal refusal_of(OutputTransaction& outputs) {
   return {};
 }
 
-// A reader of the FIFO that still waits for a writer opens with an empty
-// one; nothing happens when none waits.
-void release(const fs::path& fifo) {
-  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-  if (fd >= 0) ::close(fd);
-}
-
-// Reads a FIFO to its end on a thread of its own.
-class FifoReader {
- public:
-  explicit FifoReader(const fs::path& fifo) : fifo_(fifo) {
-    thread_ = std::thread([this] { text_ = slurp(fifo_); });
-  }
-  // What came through; a reader still waiting for a writer (a failed
-  // output never opened the FIFO) gets an empty one.
-  std::string text() {
-    release(fifo_);
-    thread_.join();
-    return text_;
-  }
-
- private:
-  fs::path fifo_;
-  std::thread thread_;
-  std::string text_;
-};
+using kelvarn::testing::FifoReader;
+using kelvarn::testing::release_fifo;
 
 TEST(OutputTransaction, ALinkIsFollowedAndStays) {
   const Folder folder;
@@ -272,7 +249,7 @@ TEST(OutputTransaction, AFailureAfterWrittenFilesPutsNoneInPlace) {
     outputs.add_text(folder / "new/plan.dxf", "new");
     outputs.add_text(folder / "pipe", std::string(1 << 20, 'x'));  // more than a pipe holds
     const Refusal refusal = refusal_of(outputs);
-    release(folder / "pipe");
+    release_fifo(folder / "pipe");
     reader.join();
     EXPECT_NE(refusal.detail.find("Broken pipe"), std::string::npos) << refusal.detail;
     EXPECT_TRUE(refusal.replaced.empty());
