@@ -1,8 +1,12 @@
 #include "output/spreadsheet/spreadsheet.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -640,6 +644,28 @@ void Workbook::write_file(const fs::path& file, const std::string& shown) const 
   for (const Sheet& sheet : sheets_) SheetWriter(workbook.handle, formats, sheet, shown).write();
   if (const lxw_error error = workbook.close(); error != LXW_NO_ERROR)
     throw Failure(shown + ": the workbook could not be written: " + lxw_strerror(error));
+}
+
+std::string Workbook::bytes(const std::string& shown) const {
+  // The library writes by file name: a file in memory, named by its link.
+  const int fd = ::memfd_create("kelvarn-workbook", MFD_CLOEXEC);
+  if (fd < 0) throw Failure(shown + ": no file in memory for the workbook: " + std::generic_category().message(errno));
+  const struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } close{fd};
+  write_file("/proc/self/fd/" + std::to_string(fd), shown);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) throw Failure(shown + ": the workbook written in memory cannot be read back");
+  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw Failure(shown + ": the workbook written in memory cannot be read back");
+    done += static_cast<std::size_t>(got);
+  }
+  return bytes;
 }
 
 void add_workbook(OutputTransaction& outputs, std::shared_ptr<const Workbook> workbook, const fs::path& path) {
