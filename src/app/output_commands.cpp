@@ -13,6 +13,7 @@
 #include "output/spreadsheet/girder_length_table.h"
 #include "output/spreadsheet/setting_out_table.h"
 #include "layout/setting_out.h"
+#include "layout/span_pool.h"
 
 namespace kelvarn::app {
 
@@ -58,7 +59,9 @@ void add_bearing_table(OutputTransaction& outputs, const ProgramState& state, co
 }  // namespace
 
 std::vector<layout::SettingOutLine> setting_out_of(const ProgramState& state) {
-  std::vector<layout::SettingOutLine> lines = layout::setting_out_lines(state.girders, state.layout, *state.stationed);
+  const unsigned jobs = state.settings.jobs != 0 ? state.settings.jobs : layout::available_cores();
+  std::vector<layout::SettingOutLine> lines =
+      layout::setting_out_lines(state.girders, state.layout, *state.stationed, jobs);
   if (state.cross_section && state.profile) layout::add_surface_elevations(lines, *state.profile, *state.cross_section);
   return lines;
 }
