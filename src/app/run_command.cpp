@@ -540,22 +540,25 @@ int run_bridge(const BridgeRun& run) {
   // The setting-out lines, computed once for the result and the tables;
   // they outlive the texts made from them.
   std::vector<layout::SettingOutLine> setting_out;
-  // The drawing's text, the setting-out workbook and the IFC model are made
-  // while the other outputs are registered and written.
+  ResultHeader header;
+  RouteFacts facts;
+  // The result, the drawing's text, the setting-out workbook and the IFC
+  // model are made while the other outputs are registered and written.
   DeferredTexts deferred;
   try {
     const layout::BridgeBearings* bearings = state->bearings ? &*state->bearings : nullptr;
-    ResultHeader header = result_header(run, *state);
+    header = result_header(run, *state);
     header.bearings = bearings;
     header.chains = &state->chains();
-    const RouteFacts facts = route_facts(*state);
+    facts = route_facts(*state);
     header.route = &facts;
     setting_out = setting_out_of(*state);
     header.setting_out = &setting_out;
     // A failure met while registering gives way to that of a deferred text
     // registered before it, as a run making each output in turn would meet.
     deferred.settle([&] {
-      if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, header));
+      if (!run.json.empty())
+        deferred.add(outputs, run.json, [&] { return result_json(state->girders, state->layout, header); });
       if (!run.out_dir.empty()) {
         for (const OutputKind kind : kOutputs)
           add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind),
