@@ -156,9 +156,20 @@ void Sheet::set_font_run(int row, int col, int start, int length, std::string fo
   at(row, col).font_runs.push_back({start, length, std::move(font_name)});
 }
 
+// The cell at (row, col), made when missing, found from `hint`: the cell
+// at or after it in the map.  A walk along a row costs no look-up per cell.
+Cell& Sheet::at_hint(std::map<std::pair<int, int>, Cell>::iterator& hint, int row, int col) {
+  require_on_sheet(row, col);
+  const std::pair<int, int> key{row, col};
+  if (hint == cells_.end() || hint->first != key) hint = cells_.emplace_hint(hint, key, Cell{});
+  return (hint++)->second;
+}
+
 void Sheet::set_number_format(const CellRange& range, const std::string& format) {
-  for (int r = range.first_row; r <= range.last_row; ++r)
-    for (int c = range.first_col; c <= range.last_col; ++c) at(r, c).number_format = format;
+  for (int r = range.first_row; r <= range.last_row; ++r) {
+    auto hint = cells_.lower_bound({r, range.first_col});
+    for (int c = range.first_col; c <= range.last_col; ++c) at_hint(hint, r, c).number_format = format;
+  }
 }
 
 void Sheet::set_fill(int row, int col, unsigned rgb) { at(row, col).fill = rgb; }
@@ -199,6 +210,7 @@ void Sheet::frame(const CellRange& table) {
                  static_cast<std::size_t>(c - table.first_col)] = &block;
   }
   for (int r = table.first_row; r <= table.last_row; ++r) {
+    auto hint = cells_.lower_bound({r, table.first_col});
     for (int c = table.first_col; c <= table.last_col; ++c) {
       const CellRange* merged = block_of[static_cast<std::size_t>(r - table.first_row) * static_cast<std::size_t>(cols) +
                                          static_cast<std::size_t>(c - table.first_col)];
@@ -208,7 +220,7 @@ void Sheet::frame(const CellRange& table) {
       const auto side = [](bool within_block, bool on_outline) {
         return within_block ? Line::none : on_outline ? Line::medium : Line::thin;
       };
-      Borders& b = at(r, c).borders;
+      Borders& b = at_hint(hint, r, c).borders;
       b.left = side(c > block.first_col, c == table.first_col);
       b.right = side(c < block.last_col, c == table.last_col);
       b.top = side(r > block.first_row, r == table.first_row);

@@ -199,6 +199,7 @@ class Sheet {
   const PageSetup& page_setup() const { return page_setup_; }
 
  private:
+  Cell& at_hint(std::map<std::pair<int, int>, Cell>::iterator& hint, int row, int col);
   Cell& at(int row, int col);
 
   std::string name_;
