@@ -34,6 +34,8 @@ void DeferredTexts::settle(const std::function<void()>& rest) {
   try {
     rest();
   } catch (...) {
+    // Every text finished first: what they read goes away with the failure.
+    for (const std::shared_future<Made>& made : pending_) made.wait();
     for (const std::shared_future<Made>& made : pending_) made.get();  // throws the first text's failure
     throw;
   }

@@ -1,18 +1,19 @@
 // Output texts made on a thread of their own while the transaction writes
 // the outputs registered before them.
 //
-// `kelvarn run --out` registers the girder length table, the cantilever
-// table and then the plan drawing; the drawing's text (the largest part of
-// the run's work) is made while the two workbooks are written.  What the
-// user sees stays what a run that made the drawing first would show:
+// `kelvarn run` makes the result (JSON), the plan drawing, the setting-out
+// workbook and the IFC model this way, each while the outputs registered
+// after it are made and the files are written.  What the user sees stays
+// what a run that made each output in turn would show:
 //  - the text is written to its file when the transaction reaches it, and a
 //    failure to make it is thrown there, with its own message;
-//  - a failure of the commit before that point gives way to the drawing's
-//    own failure, and so does any failure of what is registered after it
+//  - a failure of the commit before that point gives way to the text's own
+//    failure, and so does any failure of what is registered after it
 //    (`settle` runs the rest of the registration and the commit, and sorts
 //    this out);
 //  - the floating-point flags its arithmetic raised are raised on the
 //    committing thread, for the command's net.
+// What a text's `make` reads must outlive the DeferredTexts.
 #pragma once
 
 #include <filesystem>
@@ -37,9 +38,9 @@ class DeferredTexts {
   // transaction has committed.
   void add(OutputTransaction& outputs, std::filesystem::path target, std::function<std::string()> make);
 
-  // Runs `rest` (what is registered after the deferred texts, and the
-  // commit); a failure of it gives way to the failure of the first deferred
-  // text that failed.
+  // Runs `rest` (the registration, and the commit); a failure of it gives
+  // way to the failure of the first deferred text that failed, once every
+  // deferred text has finished (what they read may go with the failure).
   void settle(const std::function<void()>& rest);
 
  private:

@@ -13,6 +13,7 @@
 #include "output/spreadsheet/girder_length_table.h"
 #include "output/spreadsheet/setting_out_table.h"
 #include "layout/setting_out.h"
+#include "layout/span_pool.h"
 
 namespace kelvarn::app {
 
@@ -58,7 +59,9 @@ void add_bearing_table(OutputTransaction& outputs, const ProgramState& state, co
 }  // namespace
 
 std::vector<layout::SettingOutLine> setting_out_of(const ProgramState& state) {
-  std::vector<layout::SettingOutLine> lines = layout::setting_out_lines(state.girders, state.layout, *state.stationed);
+  const unsigned jobs = state.settings.jobs != 0 ? state.settings.jobs : layout::available_cores();
+  std::vector<layout::SettingOutLine> lines =
+      layout::setting_out_lines(state.girders, state.layout, *state.stationed, jobs);
   if (state.cross_section && state.profile) layout::add_surface_elevations(lines, *state.profile, *state.cross_section);
   return lines;
 }
@@ -69,7 +72,8 @@ std::filesystem::path setting_out_csv_path(const std::filesystem::path& workbook
 }
 
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
-                const cad::PlanSettings& plan, const std::filesystem::path& path, DeferredTexts* deferred) {
+                const cad::PlanSettings& plan, const std::filesystem::path& path, DeferredTexts* deferred,
+                const std::vector<layout::SettingOutLine>* setting_out) {
   switch (kind) {
     case OutputKind::plan_drawing:
       if (deferred) {
@@ -99,17 +103,35 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
       add_bearing_table(outputs, state, *state.bearings, path, plan.language);
       return;
     case OutputKind::setting_out: {
-      const std::vector<layout::SettingOutLine> lines = setting_out_of(state);
-      output::add_workbook(outputs,
-                           std::make_shared<const output::Workbook>(output::setting_out_workbook(
-                               lines, state.girders.layout_mode, path, bridge_name(state))),
-                           path);
-      outputs.add_text(setting_out_csv_path(path), output::setting_out_csv(lines));
+      std::vector<layout::SettingOutLine> computed;
+      if (!setting_out) {
+        computed = setting_out_of(state);
+        setting_out = &computed;
+      }
+      if (deferred) {
+        // The largest workbook of a run: made and written in memory on a
+        // thread of its own while the rest is registered and written.
+        output::check_not_open(path);
+        deferred->add(outputs, path, [&state, setting_out, path] {
+          return output::setting_out_workbook(*setting_out, state.girders.layout_mode, path, bridge_name(state))
+              .bytes(path.string());
+        });
+      } else {
+        output::add_workbook(outputs,
+                             std::make_shared<const output::Workbook>(output::setting_out_workbook(
+                                 *setting_out, state.girders.layout_mode, path, bridge_name(state))),
+                             path);
+      }
+      outputs.add_text(setting_out_csv_path(path), output::setting_out_csv(*setting_out));
       return;
     }
     case OutputKind::ifc: {
       // The header names the file as written ("-": the standard output).
       const std::string name = path == kStandardOutput ? kIfcFile : path.filename().string();
+      if (deferred) {
+        deferred->add(outputs, path, [&state, name] { return output::ifc::ifc_text(ifc_model(state), name); });
+        return;
+      }
       outputs.add_text(path, output::ifc::ifc_text(ifc_model(state), name));
       return;
     }

@@ -49,9 +49,14 @@ class DeferredTexts;
 // `state` and `plan` must then stay unchanged until the commit.
 // The tables are written in the language of the drawing's texts,
 // plan.language, so that one run's files all speak one language.
+// With `deferred`, the setting-out workbook and the IFC model are made on
+// threads of their own too; `setting_out`, when given, are the state's
+// setting-out lines already computed (setting_out_of), and must then stay
+// unchanged until the commit as well.
 void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState& state,
                 const cad::PlanSettings& plan, const std::filesystem::path& path,
-                DeferredTexts* deferred = nullptr);
+                DeferredTexts* deferred = nullptr,
+                const std::vector<layout::SettingOutLine>* setting_out = nullptr);
 
 // Writes one output as a transaction of its own; nothing when it succeeded, else the message to show:
 // the writer's own (the drawing's "增大步长重新初始化，再试试！"), or

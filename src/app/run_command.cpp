@@ -537,33 +537,42 @@ int run_bridge(const BridgeRun& run) {
   // One transaction for every output of the run: all written, or none.
   OutputTransaction outputs(OutputTransaction::Folders::create);
   bool to_standard_output = false;
-  // The drawing's text is made while the workbooks are written.
+  // The setting-out lines, computed once for the result and the tables;
+  // they outlive the texts made from them.
+  std::vector<layout::SettingOutLine> setting_out;
+  ResultHeader header;
+  RouteFacts facts;
+  // The result, the drawing's text, the setting-out workbook and the IFC
+  // model are made while the other outputs are registered and written.
   DeferredTexts deferred;
   try {
     const layout::BridgeBearings* bearings = state->bearings ? &*state->bearings : nullptr;
-    ResultHeader header = result_header(run, *state);
+    header = result_header(run, *state);
     header.bearings = bearings;
     header.chains = &state->chains();
-    const RouteFacts facts = route_facts(*state);
+    facts = route_facts(*state);
     header.route = &facts;
-    const std::vector<layout::SettingOutLine> setting_out = setting_out_of(*state);
+    setting_out = setting_out_of(*state);
     header.setting_out = &setting_out;
-    if (!run.json.empty()) outputs.add_text(run.json, result_json(state->girders, state->layout, header));
-    if (!run.out_dir.empty()) {
-      for (const OutputKind kind : kOutputs)
-        add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind),
-                   &deferred);
-      if (bearings)
-        add_output(outputs, OutputKind::bearings, *state, plan,
-                   std::filesystem::path(run.out_dir) / output_file_name(OutputKind::bearings));
-    }
+    // A failure met while registering gives way to that of a deferred text
+    // registered before it, as a run making each output in turn would meet.
     deferred.settle([&] {
+      if (!run.json.empty())
+        deferred.add(outputs, run.json, [&] { return result_json(state->girders, state->layout, header); });
+      if (!run.out_dir.empty()) {
+        for (const OutputKind kind : kOutputs)
+          add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind),
+                     &deferred, &setting_out);
+        if (bearings)
+          add_output(outputs, OutputKind::bearings, *state, plan,
+                     std::filesystem::path(run.out_dir) / output_file_name(OutputKind::bearings));
+      }
       if (!run.svg.empty() || !run.png.empty()) {
         const cad::Drawing drawing = cad::plan_drawing(state->girders, state->layout, state->route(), plan, bearings);
         if (!run.svg.empty()) add_plan_picture(outputs, PictureKind::svg, drawing, run.svg);
         if (!run.png.empty()) add_plan_picture(outputs, PictureKind::png, drawing, run.png, run.png_width);
       }
-      if (!run.ifc.empty()) add_output(outputs, OutputKind::ifc, *state, plan, run.ifc);
+      if (!run.ifc.empty()) add_output(outputs, OutputKind::ifc, *state, plan, run.ifc, &deferred);
       to_standard_output = outputs.writes_standard_output();
       outputs.commit();
     });

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfenv>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <random>
 #include <set>
 #include <streambuf>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace kelvarn {
@@ -348,6 +351,63 @@ void keep_permissions(int fd, const Resolved& resolved, const std::string& name)
     throw OutputFailure(name + ": cannot keep the permissions of the file it replaces: " + reason(errno));
 }
 
+// One regular file's writing into its temporary.
+struct FileJob {
+  const fs::path* target;
+  const OutputTransaction::StreamWriter* stream;  // or
+  const OutputTransaction::FileWriter* file;
+  const Resolved* where;
+  Descriptor fd;
+  fs::path temporary;
+  std::exception_ptr failure;
+  int flags = 0;  // the floating-point flags its writer raised
+};
+
+// Writes the file's content into its temporary, keeps the permissions of
+// the file it replaces and puts it on the disk; a failure is kept in the job.
+void write_file(FileJob& job) {
+  try {
+    const std::string name = shown(*job.target);
+    int error = *job.stream ? write_stream(job.fd.get(), *job.stream) : 0;
+    if (!*job.stream) (*job.file)(job.temporary);
+    if (error == 0) {
+      keep_permissions(job.fd.get(), *job.where, name);
+      if (::fsync(job.fd.get()) != 0) error = errno;
+    }
+    const int closed = job.fd.close();
+    if (error == 0) error = closed;
+    if (error != 0) throw OutputFailure(name + ": cannot be written: " + reason(error));
+  } catch (...) {
+    job.failure = std::current_exception();
+  }
+}
+
+// The jobs side by side, each on a thread of its own with the calling
+// thread's floating-point environment (one job runs on the calling thread).
+void write_files(std::vector<FileJob>& jobs) {
+  if (jobs.size() == 1) {
+    write_file(jobs.front());  // its flags stay raised here
+    return;
+  }
+  std::fenv_t env;
+  std::fegetenv(&env);
+  std::vector<std::thread> threads;
+  threads.reserve(jobs.size());
+  for (FileJob& job : jobs) {
+    try {
+      threads.emplace_back([&job, env] {
+        std::fesetenv(&env);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        write_file(job);
+        job.flags = std::fetestexcept(FE_ALL_EXCEPT);
+      });
+    } catch (const std::system_error&) {
+      write_file(job);  // no thread to be had: this one here
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
 }  // namespace
 
 void OutputTransaction::add(fs::path target, StreamWriter write) {
@@ -394,31 +454,40 @@ void OutputTransaction::commit() {
   }
 
   Cleanup cleanup;
-  // Every regular file into its temporary, complete and on the disk.
-  for (std::size_t k = 0; k < outputs_.size(); ++k) {
+  // Every regular file into its temporary, complete and on the disk.  The
+  // folders and temporaries are made in the order registered, up to the
+  // first that cannot be; the writers of those made then run side by side,
+  // each on a thread of its own.  The failure reported is the first in the
+  // order registered, as a run writing one file after the other would meet
+  // it, and the floating-point flags of the writers are raised again here.
+  std::vector<FileJob> jobs;
+  std::exception_ptr preparing;
+  for (std::size_t k = 0; k < outputs_.size() && !preparing; ++k) {
     const Resolved& where = resolved[k];
     if (where.kind != Kind::file) continue;
-    const Output& output = outputs_[k];
-    const std::string name = shown(output.target);
-    for (const fs::path& folder : where.missing_folders) {
-      if (::mkdir(folder.c_str(), 0777) == 0)
-        cleanup.created(folder);
-      else if (errno != EEXIST)
-        throw OutputFailure(name + ": cannot create the folder " + folder.string() + ": " + reason(errno));
+    try {
+      const std::string name = shown(outputs_[k].target);
+      for (const fs::path& folder : where.missing_folders) {
+        if (::mkdir(folder.c_str(), 0777) == 0)
+          cleanup.created(folder);
+        else if (errno != EEXIST)
+          throw OutputFailure(name + ": cannot create the folder " + folder.string() + ": " + reason(errno));
+      }
+      auto [raw_fd, temporary] = make_temporary(where.real, outputs_[k].target);
+      cleanup.temporary(k, temporary);
+      jobs.push_back({&outputs_[k].target, &outputs_[k].stream, &outputs_[k].file, &where, Descriptor(raw_fd),
+                      std::move(temporary), nullptr, 0});
+    } catch (...) {
+      preparing = std::current_exception();
     }
-    auto [raw_fd, temporary] = make_temporary(where.real, output.target);
-    Descriptor fd(raw_fd);
-    cleanup.temporary(k, temporary);
-    int error = output.stream ? write_stream(fd.get(), output.stream) : 0;
-    if (!output.stream) output.file(temporary);
-    if (error == 0) {
-      keep_permissions(fd.get(), where, name);
-      if (::fsync(fd.get()) != 0) error = errno;
-    }
-    const int closed = fd.close();
-    if (error == 0) error = closed;
-    if (error != 0) throw OutputFailure(name + ": cannot be written: " + reason(error));
   }
+  write_files(jobs);
+  int flags = 0;
+  for (const FileJob& job : jobs) flags |= job.flags;
+  if (flags != 0) std::feraiseexcept(flags);
+  for (const FileJob& job : jobs)
+    if (job.failure) std::rethrow_exception(job.failure);
+  if (preparing) std::rethrow_exception(preparing);
 
   // The streams, once every file is complete.
   {

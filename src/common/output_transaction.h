@@ -9,7 +9,11 @@
 //      renamed over;
 //   2. writes each regular file into a temporary file beside its real
 //      target, on the same file system (creating the folders the run needs,
-//      when it may);
+//      when it may); the writers of the files run side by side, each on a
+//      thread of its own, so a writer must not share unguarded state with
+//      another; a failure is the first in the order registered and the
+//      writers' floating-point flags are raised on the committing thread,
+//      as if they had run one after the other;
 //   3. writes the streams, after every file is complete;
 //   4. only when all of that succeeded renames the temporary files into
 //      place, in the order registered.

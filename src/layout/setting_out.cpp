@@ -7,6 +7,7 @@
 #include "alignment/route_projection.h"
 #include "common/angles.h"
 #include "common/failure.h"
+#include "layout/span_pool.h"
 
 namespace kelvarn::layout {
 
@@ -57,68 +58,80 @@ std::string dms_text(double degrees) {
 }
 
 std::vector<SettingOutLine> setting_out_lines(const stationing::GirderData& data, const LayoutResult& result,
-                                              const stationing::StationedRoute& route) {
+                                              const stationing::StationedRoute& route, unsigned jobs) {
   if (!result.complete) throw ComputeError("setting-out of an incomplete layout");
   if (result.spans.size() != data.spans.size()) throw ComputeError("setting-out: span count differs from the layout");
   const alignment::RouteProjector projector(route.route());
   const double alpha = data.skew_angle * kPi / 180;
-  std::vector<SettingOutLine> lines;
+  // The lines in their order (left deck first, each deck's in station
+  // order) with their place in the deck's order, then each line on its own.
+  struct Place {
+    Deck deck;
+    PierLineLayout pier;
+    int ordinal;
+  };
+  std::vector<Place> places;
   for (const Deck deck : kDecks) {
-    const bool left = deck == Deck::left;
-    const char* side = left ? "L" : "R";
-    const std::string deck_zh = left ? "左幅" : "右幅";
-    const stationing::DeckLines& in = data.deck(deck);
     std::vector<PierLineLayout> piers = result.deck(deck).pier_lines;
     std::stable_sort(piers.begin(), piers.end(),
                      [](const PierLineLayout& a, const PierLineLayout& b) { return a.station < b.station; });
     int ordinal = 0;
-    for (const PierLineLayout& pier : piers) {
-      ++ordinal;
-      const Neighbours n = neighbours(data, result, deck, pier.station);
-      SettingOutLine line;
-      line.deck = deck;
-      line.name = line_name(data, n, "起点", "终点");
-      line.station = pier.station;
-      line.station_text = stationing::zx_station_text(route.chains(), pier.station);
-      line.skew_angle = data.skew_angle;
-      line.azimuth = reduce_turn(route.route().at(pier.station).bearing + alpha - kPi);
-      const std::string code = line_name(data, n, "BEG", "END");
-      const std::string prefix = (is_ascii(code) ? code : "PL" + std::to_string(ordinal)) + "-";
-      const auto add = [&](std::string name, const std::string& code, Point p) {
-        const alignment::Projection foot = projector.project(p);
-        line.points.push_back({std::move(name), prefix + code, p, foot.station,
-                               stationing::zx_station_text(route.chains(), foot.station), foot.offset,
-                               std::nullopt});
-      };
-      add("中线", left ? "CL" : "RCL", pier.centre);
-      // The girder ends: of the span the line begins, else of the one it ends.
-      const bool at_start = n.ahead >= 0;
-      const int span = at_start ? n.ahead : n.back;
-      if (span >= 0) {
-        const DeckSpanLayout& girders = *result.spans[span].deck(deck);
-        for (std::size_t j = 0; j < girders.girders.size(); ++j) {
-          const GirderLayout& g = girders.girders[j];
-          std::string name(side);
-          name += std::to_string(j + 1);
-          add(name, name, at_start ? g.start : g.end);
-        }
-        // Edge-girder edge lines and deck edge lines, the left one first.
-        const bool first_left = in.edge_girder_offset[0] >= in.edge_girder_offset[1];
-        for (int k = 0; k < 2; ++k) {
-          const std::size_t e = static_cast<std::size_t>(first_left ? k : 1 - k);
-          const GirderLayout& g = girders.edge_lines[e].line;
-          add(deck_zh + (k == 0 ? "左" : "右") + "边梁边线", std::string(side) + "E" + std::to_string(e + 1),
-              at_start ? g.start : g.end);
-        }
-      }
-      const bool edge_left = in.deck_edge_offset[0] >= in.deck_edge_offset[1];
-      for (int k = 0; k < 2; ++k) {
-        const std::size_t e = static_cast<std::size_t>(edge_left ? k : 1 - k);
-        add(deck_zh + (k == 0 ? "左" : "右") + "边缘", std::string(side) + "D" + std::to_string(e + 1), pier.edge[e]);
-      }
-      lines.push_back(std::move(line));
-    }
+    for (PierLineLayout& pier : piers) places.push_back({deck, std::move(pier), ++ordinal});
   }
+  std::vector<SettingOutLine> lines(places.size());
+  const auto set_out = [&](std::size_t index, unsigned) {
+    const Deck deck = places[index].deck;
+    const PierLineLayout& pier = places[index].pier;
+    const int ordinal = places[index].ordinal;
+    const bool left = deck == Deck::left;
+    const char* side = left ? "L" : "R";
+    const std::string deck_zh = left ? "左幅" : "右幅";
+    const stationing::DeckLines& in = data.deck(deck);
+    const Neighbours n = neighbours(data, result, deck, pier.station);
+    SettingOutLine& line = lines[index];
+    line.deck = deck;
+    line.name = line_name(data, n, "起点", "终点");
+    line.station = pier.station;
+    line.station_text = stationing::zx_station_text(route.chains(), pier.station);
+    line.skew_angle = data.skew_angle;
+    line.azimuth = reduce_turn(route.route().at(pier.station).bearing + alpha - kPi);
+    const std::string code = line_name(data, n, "BEG", "END");
+    const std::string prefix = (is_ascii(code) ? code : "PL" + std::to_string(ordinal)) + "-";
+    const auto add = [&](std::string name, const std::string& code, Point p) {
+      const alignment::Projection foot = projector.project(p);
+      line.points.push_back({std::move(name), prefix + code, p, foot.station,
+                             stationing::zx_station_text(route.chains(), foot.station), foot.offset,
+                             std::nullopt});
+    };
+    add("中线", left ? "CL" : "RCL", pier.centre);
+    // The girder ends: of the span the line begins, else of the one it ends.
+    const bool at_start = n.ahead >= 0;
+    const int span = at_start ? n.ahead : n.back;
+    if (span >= 0) {
+      const DeckSpanLayout& girders = *result.spans[span].deck(deck);
+      for (std::size_t j = 0; j < girders.girders.size(); ++j) {
+        const GirderLayout& g = girders.girders[j];
+        std::string name(side);
+        name += std::to_string(j + 1);
+        add(name, name, at_start ? g.start : g.end);
+      }
+      // Edge-girder edge lines and deck edge lines, the left one first.
+      const bool first_left = in.edge_girder_offset[0] >= in.edge_girder_offset[1];
+      for (int k = 0; k < 2; ++k) {
+        const std::size_t e = static_cast<std::size_t>(first_left ? k : 1 - k);
+        const GirderLayout& g = girders.edge_lines[e].line;
+        add(deck_zh + (k == 0 ? "左" : "右") + "边梁边线", std::string(side) + "E" + std::to_string(e + 1),
+            at_start ? g.start : g.end);
+      }
+    }
+    const bool edge_left = in.deck_edge_offset[0] >= in.deck_edge_offset[1];
+    for (int k = 0; k < 2; ++k) {
+      const std::size_t e = static_cast<std::size_t>(edge_left ? k : 1 - k);
+      add(deck_zh + (k == 0 ? "左" : "右") + "边缘", std::string(side) + "D" + std::to_string(e + 1), pier.edge[e]);
+    }
+  };
+  SpanPool pool(std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(places.size()))));
+  pool.for_each(places.size(), set_out);
   return lines;
 }
 

@@ -61,9 +61,10 @@ struct SettingOutLine {
 };
 
 // The lines of a complete layout, left deck first, each deck's in station
-// order.
+// order.  `jobs` threads set out the lines side by side (layout/span_pool.h:
+// the same lines, and the same failure, whatever their number).
 std::vector<SettingOutLine> setting_out_lines(const stationing::GirderData& data, const LayoutResult& result,
-                                              const stationing::StationedRoute& route);
+                                              const stationing::StationedRoute& route, unsigned jobs = 1);
 
 // Fills in the road-surface elevation of every point from its true station
 // and offset.  A ComputeError for a point whose station lies outside the

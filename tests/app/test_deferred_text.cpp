@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfenv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "common/failure.h"
 #include "support/program_run.h"
@@ -82,6 +85,32 @@ TEST(DeferredTexts, AFailureOfTheCommitStandsWhenTheTextWasMade) {
   outputs.add_text(first, "again\n");
   EXPECT_THROW(deferred.settle([&] { outputs.commit(); }), kelvarn::OutputFailure);
   EXPECT_FALSE(fs::exists(first));
+}
+
+// Of two texts the first's failure is reported, however late it comes, and
+// only once the other has finished: what the texts read may go away with
+// the failure.
+TEST(DeferredTexts, TheFirstTextsFailureLeavesOnceEveryTextIsDone) {
+  const Sandbox sandbox;
+  std::atomic<bool> second_done = false;
+  OutputTransaction outputs;
+  DeferredTexts deferred;
+  deferred.add(outputs, sandbox.home() / "a.json", []() -> std::string {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    throw ComputeError("non-finite value in the result");
+  });
+  deferred.add(outputs, sandbox.home() / "b.dxf", [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    second_done = true;
+    return std::string("drawing\n");
+  });
+  try {
+    deferred.settle([] { throw std::runtime_error("the picture failed"); });
+    ADD_FAILURE() << "no failure";
+  } catch (const ComputeError& e) {
+    EXPECT_STREQ(e.what(), "non-finite value in the result");
+  }
+  EXPECT_TRUE(second_done);
 }
 
 }  // namespace

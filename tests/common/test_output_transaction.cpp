@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -255,6 +257,45 @@ TEST(OutputTransaction, AFailureAfterWrittenFilesPutsNoneInPlace) {
     EXPECT_TRUE(refusal.replaced.empty());
     EXPECT_EQ(slurp(folder / "result.json"), "earlier");
     EXPECT_EQ(names_in(folder.path()), before);
+  }
+}
+
+// The files are written side by side; what a commit reports stays what
+// writing them one after the other would: the failure of the first output
+// registered that fails (a later one failing sooner gives way to it), and
+// the floating-point flags a writer raised, on the committing thread.
+TEST(OutputTransaction, WritersSideBySideReportAsInTurn) {
+  const Folder folder;
+  const auto before = names_in(folder.path());
+  {
+    OutputTransaction outputs(OutputTransaction::Folders::create);
+    outputs.add_text(folder / "result.json", "new");
+    outputs.add_file(folder / "out/slow.xlsx", [](const fs::path&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      throw Failure("the first failure");
+    });
+    outputs.add_file(folder / "out/fast.xlsx", [](const fs::path&) { throw Failure("a later failure"); });
+    outputs.add_text(folder / "out/plan.dxf", "new");
+    try {
+      outputs.commit();
+      ADD_FAILURE() << "committed";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.detail(), "the first failure");
+    }
+    EXPECT_EQ(names_in(folder.path()), before);
+  }
+  {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    OutputTransaction outputs;
+    outputs.add_text(folder / "a.txt", "a");
+    outputs.add(folder / "b.txt", [](std::ostream& out) {
+      std::feraiseexcept(FE_OVERFLOW);
+      out << "b";
+    });
+    outputs.commit();
+    EXPECT_NE(std::fetestexcept(FE_OVERFLOW), 0);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(slurp(folder / "a.txt") + slurp(folder / "b.txt"), "ab");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cfenv>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "common/failure.h"
 #include "common/text_input.h"
 #include "layout/girder_layout.h"
+#include "layout/setting_out.h"
 #include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
 
@@ -122,6 +124,33 @@ TEST(ParallelLayout, ProgressEventsComeInSpanOrderOnTheCallingThread) {
     EXPECT_EQ(events[i].span, i);
     EXPECT_EQ(events[i].span_count, 60);
   }
+}
+
+// The setting-out lines set out side by side: every name, code and number
+// the one-thread run gives, bit for bit.
+TEST(ParallelLayout, SettingOutLinesAreTheOneThreadLines) {
+  const stationing::GirderData data = bridge("60");
+  const LayoutResult layout = compute_layout(data, survey_route(), 0.1, {}, 4);
+  const stationing::StationedRoute route(
+      std::make_unique<alignment::MainlineRoute>(survey_route()),
+      stationing::no_broken_chains(survey_route().end_station()));
+  const auto flat = [](const std::vector<SettingOutLine>& lines) {
+    std::vector<std::string> texts;
+    std::vector<std::uint64_t> bits;
+    const auto add = [&](double v) { bits.push_back(std::bit_cast<std::uint64_t>(v)); };
+    for (const SettingOutLine& line : lines) {
+      texts.insert(texts.end(), {line.name, line.station_text, std::string(1, line.deck == Deck::left ? 'L' : 'R')});
+      add(line.station), add(line.azimuth), add(line.skew_angle);
+      for (const SettingOutPoint& p : line.points) {
+        texts.insert(texts.end(), {p.name, p.code, p.station_text});
+        add(p.p.x), add(p.p.y), add(p.station), add(p.offset);
+      }
+    }
+    return std::pair{texts, bits};
+  };
+  const auto one = flat(setting_out_lines(data, layout, route, 1));
+  ASSERT_GT(one.second.size(), 1000u);
+  for (unsigned jobs : {2u, 7u, 16u}) EXPECT_EQ(flat(setting_out_lines(data, layout, route, jobs)), one) << jobs;
 }
 
 // The pool itself: failures at several indices, the one reported is the

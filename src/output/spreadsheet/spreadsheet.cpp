@@ -1,8 +1,12 @@
 #include "output/spreadsheet/spreadsheet.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -152,9 +156,20 @@ void Sheet::set_font_run(int row, int col, int start, int length, std::string fo
   at(row, col).font_runs.push_back({start, length, std::move(font_name)});
 }
 
+// The cell at (row, col), made when missing, found from `hint`: the cell
+// at or after it in the map.  A walk along a row costs no look-up per cell.
+Cell& Sheet::at_hint(std::map<std::pair<int, int>, Cell>::iterator& hint, int row, int col) {
+  require_on_sheet(row, col);
+  const std::pair<int, int> key{row, col};
+  if (hint == cells_.end() || hint->first != key) hint = cells_.emplace_hint(hint, key, Cell{});
+  return (hint++)->second;
+}
+
 void Sheet::set_number_format(const CellRange& range, const std::string& format) {
-  for (int r = range.first_row; r <= range.last_row; ++r)
-    for (int c = range.first_col; c <= range.last_col; ++c) at(r, c).number_format = format;
+  for (int r = range.first_row; r <= range.last_row; ++r) {
+    auto hint = cells_.lower_bound({r, range.first_col});
+    for (int c = range.first_col; c <= range.last_col; ++c) at_hint(hint, r, c).number_format = format;
+  }
 }
 
 void Sheet::set_fill(int row, int col, unsigned rgb) { at(row, col).fill = rgb; }
@@ -195,6 +210,7 @@ void Sheet::frame(const CellRange& table) {
                  static_cast<std::size_t>(c - table.first_col)] = &block;
   }
   for (int r = table.first_row; r <= table.last_row; ++r) {
+    auto hint = cells_.lower_bound({r, table.first_col});
     for (int c = table.first_col; c <= table.last_col; ++c) {
       const CellRange* merged = block_of[static_cast<std::size_t>(r - table.first_row) * static_cast<std::size_t>(cols) +
                                          static_cast<std::size_t>(c - table.first_col)];
@@ -204,7 +220,7 @@ void Sheet::frame(const CellRange& table) {
       const auto side = [](bool within_block, bool on_outline) {
         return within_block ? Line::none : on_outline ? Line::medium : Line::thin;
       };
-      Borders& b = at(r, c).borders;
+      Borders& b = at_hint(hint, r, c).borders;
       b.left = side(c > block.first_col, c == table.first_col);
       b.right = side(c < block.last_col, c == table.last_col);
       b.top = side(r > block.first_row, r == table.first_row);
@@ -640,6 +656,28 @@ void Workbook::write_file(const fs::path& file, const std::string& shown) const 
   for (const Sheet& sheet : sheets_) SheetWriter(workbook.handle, formats, sheet, shown).write();
   if (const lxw_error error = workbook.close(); error != LXW_NO_ERROR)
     throw Failure(shown + ": the workbook could not be written: " + lxw_strerror(error));
+}
+
+std::string Workbook::bytes(const std::string& shown) const {
+  // The library writes by file name: a file in memory, named by its link.
+  const int fd = ::memfd_create("kelvarn-workbook", MFD_CLOEXEC);
+  if (fd < 0) throw Failure(shown + ": no file in memory for the workbook: " + std::generic_category().message(errno));
+  const struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } close{fd};
+  write_file("/proc/self/fd/" + std::to_string(fd), shown);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) throw Failure(shown + ": the workbook written in memory cannot be read back");
+  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw Failure(shown + ": the workbook written in memory cannot be read back");
+    done += static_cast<std::size_t>(got);
+  }
+  return bytes;
 }
 
 void add_workbook(OutputTransaction& outputs, std::shared_ptr<const Workbook> workbook, const fs::path& path) {

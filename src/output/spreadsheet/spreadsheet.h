@@ -199,6 +199,7 @@ class Sheet {
   const PageSetup& page_setup() const { return page_setup_; }
 
  private:
+  Cell& at_hint(std::map<std::pair<int, int>, Cell>::iterator& hint, int row, int col);
   Cell& at(int row, int col);
 
   std::string name_;
@@ -236,6 +237,11 @@ class Workbook {
   // transaction); `shown` names the target in a Failure.
   void write_file(const std::filesystem::path& file, const std::string& shown) const;
 
+  // The bytes write_file would write, made in memory (for a workbook made
+  // on a thread of its own before the commit); `shown` names the target in
+  // a Failure.
+  std::string bytes(const std::string& shown) const;
+
  private:
   std::deque<Sheet> sheets_;
   DocumentProperties properties_;
@@ -247,6 +253,10 @@ void check_not_open(const std::filesystem::path& path);
 
 // Registers the workbook as an output of the transaction, checked now for a
 // spreadsheet program holding the file open, written at the commit.
+// A Failure when a spreadsheet program holds the file open (its lock file
+// is beside it).
+void check_not_open(const std::filesystem::path& path);
+
 void add_workbook(OutputTransaction& outputs, std::shared_ptr<const Workbook> workbook,
                   const std::filesystem::path& path);
 
