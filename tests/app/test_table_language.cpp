@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/workbook_members.h"
 
 namespace {
 
@@ -64,8 +65,12 @@ TEST(TableLanguage, BearingTableInEnglishAndChineseAsTheDefault) {
     return sandbox.home() / out;
   };
   const fs::path plain = run("plain", {}), zh = run("zh", {"--table-lang", "zh"}), en = run("en", {"--table-lang", "EN"});
-  for (const char* file : {"girder-lengths.xlsx", "cantilevers.xlsx", "bearings.xlsx", "plan.dxf"})
-    EXPECT_EQ(slurp(plain / file), slurp(zh / file)) << file;
+  // The same files, the workbooks' time of writing aside.
+  for (const char* file : {"girder-lengths.xlsx", "cantilevers.xlsx", "bearings.xlsx"})
+    EXPECT_EQ(kelvarn::testing::workbook_members(sandbox, plain / file),
+              kelvarn::testing::workbook_members(sandbox, zh / file))
+        << file;
+  EXPECT_EQ(slurp(plain / "plan.dxf"), slurp(zh / "plan.dxf"));
   check(sandbox, {"english", (en / "bearings.xlsx").string(), (en / "plan.dxf").string()});
   check(sandbox, {"same-numbers", (zh / "bearings.xlsx").string(), (en / "bearings.xlsx").string()});
   check(sandbox, {"same-drawing", (zh / "plan.dxf").string(), (en / "plan.dxf").string()});
