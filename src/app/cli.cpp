@@ -70,7 +70,7 @@ int unknown_command(const QString& command) {
   std::cerr << say(MessageId::cli_unknown_command, {command.toStdString()});
   if (const std::optional<QString> nearest = nearest_command(command))
     std::cerr << say(MessageId::cli_did_you_mean, {nearest->toStdString()});
-  std::cerr << "\n\n" << usage() << "Run \"kelvarn help\" for more.\n";
+  std::cerr << "\n\n" << usage() << say(MessageId::cli_help_more) << '\n';
   return kExitUsage;
 }
 
@@ -154,7 +154,7 @@ int open_window() {
   // A platform chosen by QT_QPA_PLATFORM (offscreen, vnc, ...) needs no
   // display of its own; Qt is asked for it as it is.
   if (!display_set("QT_QPA_PLATFORM") && !display_set("DISPLAY") && !display_set("WAYLAND_DISPLAY")) {
-    std::cerr << say(MessageId::cli_no_display) << '\n' << kNoDisplayHint;
+    std::cerr << say(MessageId::cli_no_display) << '\n';
     return kExitFailed;
   }
   const QtMessageHandler previous = qInstallMessageHandler(window_start_messages);

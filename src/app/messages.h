@@ -218,6 +218,7 @@ enum class MessageId {
   diff_help,
   // The command line's help command and its typos.
   cli_did_you_mean,  // {the nearest command}, after cli_unknown_command
+  cli_help_more,  // after the usage of an unknown command
   summary_warnings,  // {count}: the summary's count of warnings
   strict_failed,  // {count}: --strict and a run with warnings
   // Point location, the field station command and the setting-out table.
