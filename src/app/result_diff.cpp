@@ -127,58 +127,54 @@ std::vector<GirderRecord> girders_from_tables(const Reader& r, const std::vector
   return girders;
 }
 
-// The girder records of a second-format result.
-std::vector<GirderRecord> girder_records(const Reader& r) {
-  std::vector<GirderRecord> girders;
-  const QJsonArray records = r.array("girders");
-  for (int k = 0; k < records.size(); ++k) {
-    if (!records.at(k).isObject()) r.trouble("girders[" + std::to_string(k) + "] is not an object");
-    const QJsonObject object = records.at(k).toObject();
-    const std::string where = "girders[" + std::to_string(k) + "]";
-    const Reader g(where, object);
+// The records of the array `key` of a result, each object read by `read`;
+// a record that cannot be read is trouble named by its place in the array.
+template <typename Record, typename Read>
+std::vector<Record> records_of(const Reader& r, const char* key, Read read) {
+  std::vector<Record> records;
+  const QJsonArray array = r.array(key);
+  for (int k = 0; k < array.size(); ++k) {
+    const std::string where = std::string(key) + "[" + std::to_string(k) + "]";
+    if (!array.at(k).isObject()) r.trouble(where + " is not an object");
     try {
-      GirderRecord record;
-      record.span = g.text("span");
-      record.span_index = g.integer("span_index");
-      record.deck = g.text("deck");
-      record.girder = g.integer("girder");
-      record.start_x = g.number("start_x");
-      record.start_y = g.number("start_y");
-      record.end_x = g.number("end_x");
-      record.end_y = g.number("end_y");
-      record.length = g.number("length");
-      record.alpha = g.number("alpha");
-      record.beta = g.number("beta");
-      girders.push_back(record);
+      records.push_back(read(Reader(where, array.at(k).toObject())));
     } catch (const DiffTrouble& inner) {
       r.trouble(inner.what());
     }
   }
-  return girders;
+  return records;
+}
+
+// The girder records of a second-format result.
+std::vector<GirderRecord> girder_records(const Reader& r) {
+  return records_of<GirderRecord>(r, "girders", [](const Reader& g) {
+    GirderRecord record;
+    record.span = g.text("span");
+    record.span_index = g.integer("span_index");
+    record.deck = g.text("deck");
+    record.girder = g.integer("girder");
+    record.start_x = g.number("start_x");
+    record.start_y = g.number("start_y");
+    record.end_x = g.number("end_x");
+    record.end_y = g.number("end_y");
+    record.length = g.number("length");
+    record.alpha = g.number("alpha");
+    record.beta = g.number("beta");
+    return record;
+  });
 }
 
 std::vector<BearingRecord> bearing_records(const Reader& r) {
-  std::vector<BearingRecord> bearings;
-  const QJsonArray records = r.array("bearings");
-  for (int k = 0; k < records.size(); ++k) {
-    if (!records.at(k).isObject()) r.trouble("bearings[" + std::to_string(k) + "] is not an object");
-    const QJsonObject object = records.at(k).toObject();
-    const std::string where = "bearings[" + std::to_string(k) + "]";
-    const Reader b(where, object);
-    try {
-      BearingRecord record;
-      record.span = b.text("span");
-      record.deck = b.text("deck");
-      record.girder = b.integer("girder");
-      record.end = b.text("end");
-      if (b.has("bearing_top")) record.bearing_top = b.number("bearing_top");
-      if (b.has("pad_top")) record.pad_top = b.number("pad_top");
-      bearings.push_back(record);
-    } catch (const DiffTrouble& inner) {
-      r.trouble(inner.what());
-    }
-  }
-  return bearings;
+  return records_of<BearingRecord>(r, "bearings", [](const Reader& b) {
+    BearingRecord record;
+    record.span = b.text("span");
+    record.deck = b.text("deck");
+    record.girder = b.integer("girder");
+    record.end = b.text("end");
+    if (b.has("bearing_top")) record.bearing_top = b.number("bearing_top");
+    if (b.has("pad_top")) record.pad_top = b.number("pad_top");
+    return record;
+  });
 }
 
 }  // namespace
