@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include "common/failure.h"
+#include "common/number_text.h"
 
 namespace kelvarn::alignment::landxml {
 namespace {
@@ -150,10 +151,7 @@ std::string now_text(const char* format) {
 std::string shortest_double(double value) {
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";  // no "-0"
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) throw ComputeError("a number cannot be written");
-  return std::string(buffer, end);
+  return shortest_text(value);
 }
 
 std::string landxml_text(const OutputAlignment& a) {

@@ -4,6 +4,7 @@
 #include "app/result_json.h"
 #include "app/route_report.h"
 #include "common/angles.h"
+#include "common/number_text.h"
 
 namespace kelvarn::app {
 
@@ -22,9 +23,9 @@ std::string field(std::string text) {
 std::string located_points_text(const std::vector<layout::LocatedPoint>& points) {
   std::string out = std::string(kLocateHeader) + '\n';
   for (const layout::LocatedPoint& p : points) {
-    out += field(p.input.name) + '\t' + shortest(p.input.p.x) + '\t' + shortest(p.input.p.y) + '\t' +
-           shortest(p.foot.station) + '\t' + p.station_text + '\t' + shortest(p.foot.offset) + '\t' +
-           shortest(bearing_degrees(p.foot.bearing)) + '\t' + field(p.element_text) + '\n';
+    out += field(p.input.name) + '\t' + shortest_text(p.input.p.x) + '\t' + shortest_text(p.input.p.y) + '\t' +
+           shortest_text(p.foot.station) + '\t' + p.station_text + '\t' + shortest_text(p.foot.offset) + '\t' +
+           shortest_text(bearing_degrees(p.foot.bearing)) + '\t' + field(p.element_text) + '\n';
   }
   return out;
 }

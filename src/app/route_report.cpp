@@ -1,5 +1,7 @@
 #include "app/route_report.h"
 
+#include "common/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <system_error>
@@ -15,21 +17,14 @@ using alignment::InterchangeRoute;
 using alignment::MainlineRoute;
 using alignment::rad_to_deg;
 
-std::string shortest(double value) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  if (error != std::errc()) return "nan";  // cannot happen with 64 characters
-  return std::string(text, end);
-}
-
 double mainline_bearing_degrees(double bearing) {
   const double degrees = rad_to_deg(bearing);
   return degrees >= 360.0 ? degrees - 360.0 : degrees;
 }
 
 std::string station_line(const StationAnswer& answer) {
-  return shortest(answer.station) + ' ' + shortest(answer.x) + ' ' + shortest(answer.y) + ' ' +
-         shortest(answer.bearing_deg);
+  return shortest_text(answer.station) + ' ' + shortest_text(answer.x) + ' ' + shortest_text(answer.y) + ' ' +
+         shortest_text(answer.bearing_deg);
 }
 
 namespace {
@@ -42,7 +37,7 @@ class Row {
     fields_.push_back(std::move(field));
     return *this;
   }
-  Row& number(double value) { return text(shortest(value)); }
+  Row& number(double value) { return text(shortest_text(value)); }
   // A radius as the element file writes it: the infinite radius as 9999.
   Row& radius(alignment::Radius r) {
     return number(r.is_infinite() ? alignment::kInfiniteRadiusInFile : r.value());
@@ -155,28 +150,6 @@ std::unique_ptr<const alignment::Route> build_route(Engine engine, const TextFil
   }
   return std::make_unique<const InterchangeRoute>(
       alignment::build_element_route(alignment::ht_read_alignment(file, warnings)));
-}
-
-BuiltRoute BuiltRoute::read(Engine engine, const std::string& path) {
-  return BuiltRoute(engine, build_route(engine, read_text_file(path)));
-}
-
-std::vector<StationAnswer> BuiltRoute::query(const std::vector<double>& stations) const {
-  std::vector<StationAnswer> answers;
-  answers.reserve(stations.size());
-  for (const double station : stations) {
-    const alignment::RoutePoint p = route_->at(station);
-    answers.push_back({station, p.x, p.y, mainline_bearing_degrees(reduce_turn(p.bearing))});
-  }
-  return answers;
-}
-
-std::string BuiltRoute::table_text() const {
-  if (engine_ == Engine::mainline) {
-    return mainline_table_text(static_cast<const MainlineRoute&>(*route_));
-  }
-  // An element route, from an element file or laid from LandXML.
-  return interchange_table_text(static_cast<const InterchangeRoute&>(*route_));
 }
 
 }  // namespace kelvarn::app

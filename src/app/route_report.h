@@ -24,9 +24,6 @@ namespace kelvarn::app {
 // elements the element engine lays.
 enum class Engine { mainline, interchange, landxml };
 
-// The shortest decimal text that reads back to exactly this double.
-std::string shortest(double value);
-
 // A bearing in [0, 2 pi] (radians) in degrees, in [0, 360): a bearing a
 // hair below 2 pi that rounds to 360 degrees is due north, 0.
 double mainline_bearing_degrees(double bearing);
@@ -60,31 +57,5 @@ std::string mainline_table_text(const alignment::MainlineRoute& route);
 std::string interchange_table_text(const alignment::InterchangeRoute& route);
 
 const char* element_kind_name(alignment::ElementKind kind);
-
-// A route read from its alignment file and built by its engine.
-class BuiltRoute {
- public:
-  // Reads and builds; an InputError when the file cannot be read or a line
-  // is not what it should be, a ComputeError when the geometry cannot be
-  // built.
-  static BuiltRoute read(Engine engine, const std::string& path);
-  // A route built elsewhere (a LandXML alignment: engine landxml).
-  static BuiltRoute of(Engine engine, std::unique_ptr<const alignment::Route> route) {
-    return BuiltRoute(engine, std::move(route));
-  }
-
-  // The answers, bearings reduced into [0, 360) degrees.
-
-  std::vector<StationAnswer> query(const std::vector<double>& stations) const;
-  std::string table_text() const;
-  const alignment::Route& route() const { return *route_; }
-
- private:
-  BuiltRoute(Engine engine, std::unique_ptr<const alignment::Route> route)
-      : engine_(engine), route_(std::move(route)) {}
-
-  Engine engine_;
-  std::unique_ptr<const alignment::Route> route_;  // a MainlineRoute or an InterchangeRoute
-};
 
 }  // namespace kelvarn::app

@@ -32,6 +32,7 @@
 #include "layout/point_location.h"
 #include "stationing/elevation_data.h"
 #include "stationing/station_text.h"
+#include "common/number_text.h"
 
 namespace kelvarn::app {
 
@@ -266,10 +267,10 @@ std::string field(std::string text) {
 std::string points_text(const std::vector<StationPoint>& points, bool elevations) {
   std::string out = std::string(kStationHeader) + (elevations ? kElevationHeader : "") + '\n';
   for (const StationPoint& p : points) {
-    out += field(p.name) + '\t' + p.station_text + '\t' + shortest(p.chainage) + '\t' + shortest(p.offset) + '\t' +
-           shortest(p.x) + '\t' + shortest(p.y) + '\t' + shortest(p.bearing_deg);
+    out += field(p.name) + '\t' + p.station_text + '\t' + shortest_text(p.chainage) + '\t' + shortest_text(p.offset) + '\t' +
+           shortest_text(p.x) + '\t' + shortest_text(p.y) + '\t' + shortest_text(p.bearing_deg);
     if (elevations)
-      out += '\t' + shortest(*p.elevation) + '\t' + shortest(*p.crossfall) + '\t' + shortest(*p.surface);
+      out += '\t' + shortest_text(*p.elevation) + '\t' + shortest_text(*p.crossfall) + '\t' + shortest_text(*p.surface);
     out += '\n';
   }
   return out;

@@ -12,6 +12,7 @@
 
 #include "common/angles.h"
 #include "common/failure.h"
+#include "common/number_text.h"
 
 namespace kelvarn::cad {
 
@@ -83,9 +84,7 @@ constexpr std::array<Rgb, 256> kPalette = make_palette();
 std::string number(double value, const char* what) {
   if (!std::isfinite(value)) throw ComputeError(std::string("non-finite value in the picture: ") + what);
   if (value == 0) return "0";
-  std::array<char, 32> buffer{};
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), end);
+  return shortest_text(value);
 }
 
 std::string xml_text(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include "common/angles.h"
 #include "common/failure.h"
+#include "common/number_text.h"
 
 namespace kelvarn::output {
 
@@ -24,13 +25,6 @@ bool has_elevations(const std::vector<layout::SettingOutLine>& lines) {
     for (const layout::SettingOutPoint& p : line.points)
       if (p.elevation) return true;
   return false;
-}
-
-std::string shortest(double value) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  if (error != std::errc()) throw ComputeError("number cannot be written");
-  return std::string(text, end);
 }
 
 void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, LayoutMode mode,
@@ -101,8 +95,8 @@ std::string setting_out_csv(const std::vector<layout::SettingOutLine>& lines) {
       for (const char c : p.code)
         if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20 || c == ',')
           throw ComputeError("setting-out code \"" + p.code + "\" is not a plain ASCII code");
-      out += p.code + ',' + shortest(p.p.x) + ',' + shortest(p.p.y);
-      if (p.elevation) out += ',' + shortest(*p.elevation);
+      out += p.code + ',' + shortest_text(p.p.x) + ',' + shortest_text(p.p.y);
+      if (p.elevation) out += ',' + shortest_text(*p.elevation);
       out += '\n';
     }
   }
