@@ -40,23 +40,28 @@ std::string ask(InitializeUi& ui, Dialog which) {
   return std::move(*path);
 }
 
-// The chosen file, opened, read whole and closed again, so that no stage
-// leaves a file open whichever way the run ends.  A file the system refuses
-// to open for us counts as a cancelled prompt, like a dialog that cannot
-// hand the file over; a missing or unreadable one is a data-format failure.
-TextFile read_chosen(const std::string& path) {
-  if (path.empty()) return TextFile{};  // no file: an empty one
-  // A pipe or a device is not opened at all (a pipe would wait for a
-  // writer): read_text_file refuses it as no file.
+// A chosen file the system refuses to open for us counts as a cancelled
+// prompt, like a dialog that cannot hand the file over.  A pipe or a device
+// is not opened at all (a pipe would wait for a writer): its reader refuses
+// it as no file.
+void refuse_unopenable(const std::string& path) {
   std::error_code ignored;
   const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return read_text_file(path);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return;
   errno = 0;
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr && (errno == EACCES || errno == EPERM)) {
     throw Cancelled(path + ": " + std::generic_category().message(errno));
   }
   if (probe != nullptr) std::fclose(probe);
+}
+
+// The chosen file, opened, read whole and closed again, so that no stage
+// leaves a file open whichever way the run ends; a missing or unreadable one
+// is a data-format failure.
+TextFile read_chosen(const std::string& path) {
+  if (path.empty()) return TextFile{};  // no file: an empty one
+  refuse_unopenable(path);
   return read_text_file(path);
 }
 
@@ -86,16 +91,7 @@ std::unique_ptr<const stationing::StationedRoute> read_route(const std::function
 // the file's station equations as its chains; no chain file is asked for.
 SourcedRoute read_landxml_route(InitializeUi& ui, const InitializeSettings& settings, std::vector<InputRead>& inputs) {
   const std::string path = ask(ui, Dialog::landxml);
-  // A file the system refuses to open for us counts as a cancelled prompt;
-  // a pipe or a device is not opened at all (the reader refuses it).
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(path, ignored)) {
-    errno = 0;
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (probe == nullptr && (errno == EACCES || errno == EPERM))
-      throw Cancelled(path + ": " + std::generic_category().message(errno));
-    if (probe != nullptr) std::fclose(probe);
-  }
+  refuse_unopenable(path);
   const std::string text = alignment::landxml::read_landxml_text(path);
   inputs.push_back({Dialog::landxml, path, sha256_hex(text)});
   std::string name = settings.alignment_name;
