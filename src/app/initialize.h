@@ -145,6 +145,9 @@ struct ProgramState {
   // The crossfall of that file (横坡), for the road-surface elevations of
   // the setting-out points.
   std::optional<alignment::CrossSection> cross_section;
+  // The threads of the run (settings.jobs of them, the calling thread one):
+  // the layout, the setting-out and the result's text share them.
+  std::shared_ptr<layout::SpanPool> pool;
 };
 
 // One run.  The new state when every stage succeeded; nothing when the run

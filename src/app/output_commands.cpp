@@ -59,9 +59,10 @@ void add_bearing_table(OutputTransaction& outputs, const ProgramState& state, co
 }  // namespace
 
 std::vector<layout::SettingOutLine> setting_out_of(const ProgramState& state) {
-  const unsigned jobs = state.settings.jobs != 0 ? state.settings.jobs : layout::available_cores();
   std::vector<layout::SettingOutLine> lines =
-      layout::setting_out_lines(state.girders, state.layout, *state.stationed, jobs);
+      state.pool ? layout::setting_out_lines(state.girders, state.layout, *state.stationed, *state.pool)
+                 : layout::setting_out_lines(state.girders, state.layout, *state.stationed,
+                                             state.settings.jobs != 0 ? state.settings.jobs : layout::available_cores());
   if (state.cross_section && state.profile) layout::add_surface_elevations(lines, *state.profile, *state.cross_section);
   return lines;
 }

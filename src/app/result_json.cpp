@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <functional>
 #include <exception>
 #include <system_error>
-#include <thread>
 
 #include "common/failure.h"
 #include "layout/span_pool.h"
@@ -81,80 +81,29 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::number(double value) {
   if (!std::isfinite(value)) throw ComputeError("non-finite value in the result: " + member_);
   before_value();
-  // Its place now, its text (the shortest form that reads back, as
-  // shortest_text writes it) when the whole is asked for.
-  numbers_.push_back({out_.size(), value});
+  // The shortest form that reads back, as shortest_text writes it.
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) throw ComputeError("unwritable number in the result: " + member_);  // 32 always do
+  out_.append(text, static_cast<std::size_t>(end - text));
   return *this;
 }
 
-namespace {
-
-// The text of out[from, numbers[first].at), number first, ..., number
-// last - 1, then out up to `to`, appended to `chunk`.
-void format_chunk(const std::string& out, const std::vector<JsonWriter::Pending>& numbers, std::size_t first,
-                  std::size_t last, std::size_t from, std::size_t to, std::string& chunk) {
-  for (std::size_t i = first; i < last; ++i) {
-    chunk.append(out, from, numbers[i].at - from);
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, numbers[i].value);
-    if (error != std::errc()) throw ComputeError("unwritable number in the result");  // 32 characters always do
-    chunk.append(text, static_cast<std::size_t>(end - text));
-    from = numbers[i].at;
-  }
-  chunk.append(out, from, to - from);
+JsonWriter JsonWriter::inside(std::size_t depth, std::string member) {
+  JsonWriter part;
+  part.first_.assign(depth, true);
+  part.member_ = std::move(member);
+  return part;
 }
 
-}  // namespace
-
-const std::string& JsonWriter::str() const {
-  if (numbers_.empty()) return out_;
-  constexpr std::size_t kChunkNumbersAtLeast = 8192;  // below that a thread costs more than it saves
-  const std::size_t count = numbers_.size();
-  const std::size_t chunks =
-      std::max<std::size_t>(1, std::min<std::size_t>(layout::available_cores(), count / kChunkNumbersAtLeast));
-  // Chunk k: numbers [k * count / chunks, (k + 1) * count / chunks) with the
-  // text before each; the last also with the text after the last number.
-  const auto first_of = [&](std::size_t k) { return k * count / chunks; };
-  const auto from_of = [&](std::size_t k) { return k == 0 ? std::size_t{0} : numbers_[first_of(k) - 1].at; };
-  std::vector<std::string> parts(chunks);
-  const auto format = [&](std::size_t k) {
-    const std::size_t last = first_of(k + 1);
-    const std::size_t to = k + 1 == chunks ? out_.size() : numbers_[last - 1].at;
-    parts[k].reserve((to - from_of(k)) + 24 * (last - first_of(k)));
-    format_chunk(out_, numbers_, first_of(k), last, from_of(k), to, parts[k]);
-  };
-  if (chunks == 1) {
-    format(0);
-  } else {
-    std::vector<std::exception_ptr> failed(chunks);
-    {
-      std::vector<std::jthread> threads;
-      std::size_t k = 1;
-      try {
-        for (; k < chunks; ++k)
-          threads.emplace_back([&, k] {
-            try {
-              format(k);
-            } catch (...) {
-              failed[k] = std::current_exception();
-            }
-          });
-      } catch (const std::system_error&) {
-        for (; k < chunks; ++k) format(k);  // no thread to be had: the rest here
-      }
-      format(0);
-    }
-    for (const std::exception_ptr& failure : failed)
-      if (failure) std::rethrow_exception(failure);
-  }
-  std::string whole;
-  std::size_t size = 0;
-  for (const std::string& part : parts) size += part.size();
-  whole.reserve(size);
-  for (const std::string& part : parts) whole += part;
-  out_ = std::move(whole);
-  numbers_.clear();
-  return out_;
+JsonWriter& JsonWriter::splice(const JsonWriter& part) {
+  // Written at this level: the part's first value or member needs the
+  // separator of a later one when something came before it here.
+  const bool wrote = !part.first_.empty() && !part.first_.back();
+  if (wrote && !first_.empty() && !first_.back()) out_ += first_.size() == 1 ? "," : ", ";
+  out_ += part.out_;
+  if (wrote && !first_.empty()) first_.back() = false;
+  return *this;
 }
 
 JsonWriter& JsonWriter::integer(long long value) {
@@ -345,7 +294,8 @@ const GirderLayout* column_at(const std::optional<DeckSpanLayout>& deck, std::si
   return nullptr;
 }
 
-void girder_geometry(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
+// The girder tables of one deck.
+void girder_geometry(JsonWriter& json, const LayoutResult& r, std::size_t spans, Deck deck) {
   using Field = double (*)(const GirderLayout&);
   const std::pair<const char*, Field> fields[] = {
       {"girder_start_x", [](const GirderLayout& g) { return g.start.x; }},
@@ -356,21 +306,19 @@ void girder_geometry(JsonWriter& json, const LayoutResult& r, std::size_t spans)
       {"girder_angle_start", [](const GirderLayout& g) { return g.angle_start; }},
       {"girder_angle_end", [](const GirderLayout& g) { return g.angle_end; }},
   };
-  for (Deck deck : kDecks) {
-    const std::size_t columns = count_of(r.girders_of(deck)) + 2;
-    for (const auto& [name, field] : fields) {
-      json.key(key_of(name, deck)).begin_array();
-      for (std::size_t i = 0; i < spans; ++i) {
-        const std::optional<DeckSpanLayout>& layout = span_at(r, i).deck(deck);
-        json.begin_array();
-        for (std::size_t j = 0; j < columns; ++j) {
-          const GirderLayout* g = column_at(layout, j);
-          json.number(g ? field(*g) : 0.0);
-        }
-        json.end_array();
+  const std::size_t columns = count_of(r.girders_of(deck)) + 2;
+  for (const auto& [name, field] : fields) {
+    json.key(key_of(name, deck)).begin_array();
+    for (std::size_t i = 0; i < spans; ++i) {
+      const std::optional<DeckSpanLayout>& layout = span_at(r, i).deck(deck);
+      json.begin_array();
+      for (std::size_t j = 0; j < columns; ++j) {
+        const GirderLayout* g = column_at(layout, j);
+        json.number(g ? field(*g) : 0.0);
       }
       json.end_array();
     }
+    json.end_array();
   }
 }
 
@@ -418,34 +366,37 @@ void station_ranges(JsonWriter& json, const LayoutResult& r) {
     }
 }
 
-void cantilevers(JsonWriter& json, const LayoutResult& r, std::size_t spans) {
+constexpr std::size_t kCantileverFields = 5;
+
+// The cantilever table of field `which` (length, base x, base y, edge x,
+// edge y), the first headed by the point count.
+void cantilevers(JsonWriter& json, const LayoutResult& r, std::size_t spans, std::size_t which) {
   const std::size_t points = count_of(r.cantilever_seg_max);
-  integer(json, "cantilever_seg_max", r.cantilever_seg_max);
+  if (which == 0) integer(json, "cantilever_seg_max", r.cantilever_seg_max);
   using Field = double (*)(const CantileverPoint&);
-  const std::pair<const char*, Field> fields[] = {
+  const std::pair<const char*, Field> fields[kCantileverFields] = {
       {"cantilever_length", [](const CantileverPoint& c) { return c.length; }},
       {"cantilever_base_x", [](const CantileverPoint& c) { return c.base.x; }},
       {"cantilever_base_y", [](const CantileverPoint& c) { return c.base.y; }},
       {"cantilever_edge_x", [](const CantileverPoint& c) { return c.edge.x; }},
       {"cantilever_edge_y", [](const CantileverPoint& c) { return c.edge.y; }},
   };
-  for (const auto& [name, field] : fields) {
-    json.key(name).begin_array();
-    for (std::size_t i = 0; i < spans; ++i) {
-      json.begin_array();
-      for (Deck deck : kDecks)
-        for (std::size_t line = 0; line < 2; ++line) {
-          const std::optional<DeckSpanLayout>& layout = span_at(r, i).deck(deck);
-          const std::vector<CantileverPoint>* line_points = layout ? &layout->edge_lines[line].cantilevers : nullptr;
-          json.begin_array();
-          for (std::size_t k = 0; k < points; ++k)
-            json.number(line_points && k < line_points->size() ? field((*line_points)[k]) : 0.0);
-          json.end_array();
-        }
-      json.end_array();
-    }
+  const auto& [name, field] = fields[which];
+  json.key(name).begin_array();
+  for (std::size_t i = 0; i < spans; ++i) {
+    json.begin_array();
+    for (Deck deck : kDecks)
+      for (std::size_t line = 0; line < 2; ++line) {
+        const std::optional<DeckSpanLayout>& layout = span_at(r, i).deck(deck);
+        const std::vector<CantileverPoint>* line_points = layout ? &layout->edge_lines[line].cantilevers : nullptr;
+        json.begin_array();
+        for (std::size_t k = 0; k < points; ++k)
+          json.number(line_points && k < line_points->size() ? field((*line_points)[k]) : 0.0);
+        json.end_array();
+      }
     json.end_array();
   }
+  json.end_array();
 }
 
 void bearing_record(JsonWriter& json, const GirderData& data, const layout::GirderBearingRecord& g, bool at_start,
@@ -475,12 +426,6 @@ void bearing_record(JsonWriter& json, const GirderData& data, const layout::Gird
 
 // About the size of the result (some 20 bytes a number: survey coordinates
 // to 17 digits and their separator), so that it is written into one buffer.
-std::size_t expected_size(const LayoutResult& r, std::size_t spans) {
-  const std::size_t columns = count_of(r.girders_of(Deck::left)) + count_of(r.girders_of(Deck::right)) + 4;
-  const std::size_t piers = r.deck(Deck::left).pier_lines.size() + r.deck(Deck::right).pier_lines.size();
-  const std::size_t numbers = spans * (40 + 7 * columns + 20 * count_of(r.cantilever_seg_max)) + 9 * piers;
-  return 4096 + 20 * numbers;
-}
 
 }  // namespace
 
@@ -506,19 +451,23 @@ void route_facts(JsonWriter& json, const RouteFacts& route) {
 
 }  // namespace
 
-void bearings_json(JsonWriter& json, const GirderData& data, const layout::BridgeBearings& bearings,
-                   const stationing::ChainTable& chains) {
-  json.key("bearings").begin_array();
-  for (const layout::GirderBearingRecord& g : bearings.girders) {
+namespace {
+
+// The records of the bearings of girders [first, last).
+void bearing_records(JsonWriter& json, const GirderData& data, const layout::BridgeBearings& bearings,
+                     const stationing::ChainTable& chains, std::size_t first, std::size_t last) {
+  for (std::size_t k = first; k < last && k < bearings.girders.size(); ++k) {
+    const layout::GirderBearingRecord& g = bearings.girders[k];
     bearing_record(json, data, g, true, bearings.has_profile, chains);
     bearing_record(json, data, g, false, bearings.has_profile, chains);
-    }
-  json.end_array();
+  }
 }
 
-void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines) {
-  json.key("setting_out").begin_array();
-  for (const layout::SettingOutLine& line : lines) {
+// The records of the points of lines [first, last).
+void setting_out_records(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines, std::size_t first,
+                         std::size_t last) {
+  for (std::size_t k = first; k < last && k < lines.size(); ++k) {
+    const layout::SettingOutLine& line = lines[k];
     const double azimuth = rad_to_deg(line.azimuth);
     for (const layout::SettingOutPoint& p : line.points) {
       json.begin_object().key("line").text(line.name).key("deck").text(line.deck == Deck::left ? "left" : "right");
@@ -533,30 +482,114 @@ void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLi
       json.end_object();
     }
   }
+}
+
+}  // namespace
+
+void bearings_json(JsonWriter& json, const GirderData& data, const layout::BridgeBearings& bearings,
+                   const stationing::ChainTable& chains) {
+  json.key("bearings").begin_array();
+  bearing_records(json, data, bearings, chains, 0, bearings.girders.size());
   json.end_array();
 }
 
-std::string result_json(const GirderData& data, const LayoutResult& result, const ResultHeader& header) {
+void setting_out_member(JsonWriter& json, const std::vector<layout::SettingOutLine>& lines) {
+  json.key("setting_out").begin_array();
+  setting_out_records(json, lines, 0, lines.size());
+  json.end_array();
+}
+
+namespace {
+
+// A piece of the result's text: written by the result itself as it joins the
+// pieces (`depth` 0), or a part written on its own, `depth` containers deep.
+struct Piece {
+  std::function<void(JsonWriter&)> write;
+  std::size_t depth = 0;
+  const char* member = "";
+};
+
+// The records of an array member, `per_part` items (spans, girders, lines)
+// to a part: the member's key and brackets written by the result.
+void array_pieces(std::vector<Piece>& pieces, const char* name, std::size_t items, std::size_t per_part,
+                  std::function<void(JsonWriter&, std::size_t, std::size_t)> records) {
+  pieces.push_back({[name](JsonWriter& json) { json.key(name).begin_array(); }});
+  for (std::size_t first = 0; first < items; first += per_part) {
+    const std::size_t last = std::min(items, first + per_part);
+    pieces.push_back({[records, first, last](JsonWriter& json) { records(json, first, last); }, 2, name});
+  }
+  pieces.push_back({[](JsonWriter& json) { json.end_array(); }});
+}
+
+}  // namespace
+
+std::string result_json(const GirderData& data, const LayoutResult& result, const ResultHeader& header,
+                        layout::SpanPool* pool) {
   const std::size_t spans = data.spans.size();
+  // The pieces in the order of the text; the parts are as many as keep the
+  // cores busy and each large enough to be worth a thread.
+  std::vector<Piece> pieces;
+  pieces.push_back({[](JsonWriter& json) { json.begin_object(); }});
+  pieces.push_back({[&](JsonWriter& json) {
+                      result_head(json, header, data);
+                      girder_data(json, data, result);
+                      number(json, "step_len", result.step_len);
+                      json.key("complete").boolean(result.complete);
+                      span_frame(json, result, spans);
+                    },
+                    1, "head"});
+  for (Deck deck : kDecks)
+    pieces.push_back({[&, deck](JsonWriter& json) { girder_geometry(json, result, spans, deck); }, 1, "girders"});
+  pieces.push_back({[&](JsonWriter& json) {
+                      pier_lines(json, result);
+                      station_ranges(json, result);
+                    },
+                    1, "pier lines"});
+  for (std::size_t which = 0; which < kCantileverFields; ++which)
+    pieces.push_back({[&, which](JsonWriter& json) { cantilevers(json, result, spans, which); }, 1, "cantilevers"});
+  pieces.push_back({[&](JsonWriter& json) { result_companions(json, result, spans); }, 1, "companions"});
+  array_pieces(pieces, "girders", spans, 16, [&](JsonWriter& json, std::size_t first, std::size_t last) {
+    girder_records(json, data, result, first, last);
+  });
+  if (header.bearings != nullptr && header.chains != nullptr)
+    array_pieces(pieces, "bearings", header.bearings->girders.size(), 256,
+                 [&](JsonWriter& json, std::size_t first, std::size_t last) {
+                   bearing_records(json, data, *header.bearings, *header.chains, first, last);
+                 });
+  if (header.route != nullptr)
+    pieces.push_back({[&](JsonWriter& json) { route_facts(json, *header.route); }, 1, "route"});
+  if (header.setting_out != nullptr)
+    array_pieces(pieces, "setting_out", header.setting_out->size(), 24,
+                 [&](JsonWriter& json, std::size_t first, std::size_t last) {
+                   setting_out_records(json, *header.setting_out, first, last);
+                 });
+  pieces.push_back({[](JsonWriter& json) { json.end_object(); }});
+
+  std::vector<std::size_t> parts;  // the pieces written on their own
+  for (std::size_t k = 0; k < pieces.size(); ++k)
+    if (pieces[k].depth > 0) parts.push_back(k);
+  std::vector<JsonWriter> written(pieces.size());
+  const auto write_part = [&](std::size_t n, unsigned) {
+    const Piece& piece = pieces[parts[n]];
+    JsonWriter& part = written[parts[n]];
+    part = JsonWriter::inside(piece.depth, piece.member);
+    piece.write(part);
+  };
+  if (pool != nullptr)
+    pool->for_each(parts.size(), write_part);
+  else
+    for (std::size_t n = 0; n < parts.size(); ++n) write_part(n, 0);
+  std::size_t size = 64;
+  for (const JsonWriter& part : written) size += part.str().size();
   JsonWriter json;
-  json.reserve(expected_size(result, spans));
-  json.begin_object();
-  result_head(json, header, data);
-  girder_data(json, data, result);
-  number(json, "step_len", result.step_len);
-  json.key("complete").boolean(result.complete);
-  span_frame(json, result, spans);
-  girder_geometry(json, result, spans);
-  pier_lines(json, result);
-  station_ranges(json, result);
-  cantilevers(json, result, spans);
-  result_companions(json, result, spans);
-  result_girders(json, data, result);
-  if (header.bearings != nullptr && header.chains != nullptr) bearings_json(json, data, *header.bearings, *header.chains);
-  if (header.route != nullptr) route_facts(json, *header.route);
-  if (header.setting_out != nullptr) setting_out_member(json, *header.setting_out);
-  json.end_object();
-  return json.str();
+  json.reserve(size);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    if (pieces[k].depth == 0)
+      pieces[k].write(json);
+    else
+      json.splice(written[k]);
+  }
+  return json.take();
 }
 
 }  // namespace kelvarn::app

@@ -24,6 +24,7 @@
 #include "layout/bridge_bearings.h"
 #include "layout/layout_model.h"
 #include "layout/setting_out.h"
+#include "layout/span_pool.h"
 #include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
 
@@ -31,13 +32,18 @@ namespace kelvarn::app {
 
 // A small streaming JSON writer: members of the outermost object on lines of
 // their own, everything inside them on one line.
+//
+// Large texts are written in parts side by side: a part is a writer made
+// `inside` the containers open where its text goes, and `splice` appends it
+// in order, with the separator its place needs; the bytes are those of one
+// writer writing everything in turn.
 class JsonWriter {
  public:
-  // A number of the text, formatted by str() at offset `at` of the rest.
-  struct Pending {
-    std::size_t at;
-    double value;
-  };
+  JsonWriter() = default;
+  // A part written `depth` containers deep (1: members of the outermost
+  // object), nothing written yet at its place; `member` names the outermost
+  // member it belongs to, for messages.
+  static JsonWriter inside(std::size_t depth, std::string member);
 
   JsonWriter& begin_object();
   JsonWriter& end_object();
@@ -50,11 +56,13 @@ class JsonWriter {
   JsonWriter& integer(long long value);
   JsonWriter& text(std::string_view value);
   JsonWriter& boolean(bool value);
+  // A part written `inside` the containers open here, appended after what
+  // is written (its containers balanced).
+  JsonWriter& splice(const JsonWriter& part);
 
-  // The whole text.  The numbers are formatted here, in chunks side by side
-  // on the cores of the process's CPU affinity set, each chunk into its own
-  // buffer, joined in order: the bytes of one thread.
-  const std::string& str() const;
+  // The whole text.
+  const std::string& str() const { return out_; }
+  std::string take() { return std::move(out_); }
   // Room for `bytes` of output, so that the text grows in one buffer.
   void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
@@ -63,8 +71,7 @@ class JsonWriter {
   void open(char bracket);
   void close(char bracket);
 
-  mutable std::string out_;  // the text but its pending numbers
-  mutable std::vector<Pending> numbers_;
+  std::string out_;
   std::vector<bool> first_;  // per open container: nothing written into it yet
   bool after_key_ = false;
   std::string member_;  // the outermost member being written, for messages
@@ -132,14 +139,18 @@ struct ResultHeader {
 // its version, the program version, the units, the inputs, the settings and
 // the warnings, and followed by the companions of misleading keys and the
 // girder records (docs/result-format.md).
+// With a pool, its parts are written on the pool's threads: the same bytes.
 std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result,
-                        const ResultHeader& header = {});
+                        const ResultHeader& header = {}, layout::SpanPool* pool = nullptr);
 
 // The parts of the result beyond the keys of the first format, each written
 // as members of the outermost object.
 void result_head(JsonWriter& json, const ResultHeader& header, const stationing::GirderData& data);
 void result_companions(JsonWriter& json, const layout::LayoutResult& result, std::size_t spans);
 void result_girders(JsonWriter& json, const stationing::GirderData& data, const layout::LayoutResult& result);
+// The records of the girders of spans [first, last), inside the "girders" array.
+void girder_records(JsonWriter& json, const stationing::GirderData& data, const layout::LayoutResult& result,
+                    std::size_t first, std::size_t last);
 
 // The member "bearings", written last when the header gives them:
 // one record per bearing, span by span, the left deck before the right,

@@ -107,9 +107,15 @@ void result_companions(JsonWriter& json, const layout::LayoutResult& r, std::siz
 }
 
 void result_girders(JsonWriter& json, const stationing::GirderData& data, const layout::LayoutResult& r) {
-  const bool px = data.layout_mode == LayoutMode::px;
   json.key("girders").begin_array();
-  for (std::size_t i = 0; i < data.spans.size() && i < r.spans.size(); ++i) {
+  girder_records(json, data, r, 0, data.spans.size());
+  json.end_array();
+}
+
+void girder_records(JsonWriter& json, const stationing::GirderData& data, const layout::LayoutResult& r,
+                    std::size_t first, std::size_t last) {
+  const bool px = data.layout_mode == LayoutMode::px;
+  for (std::size_t i = first; i < last && i < data.spans.size() && i < r.spans.size(); ++i) {
     const layout::SpanLayout& span = r.spans[i];
     for (const Deck deck : kDecks) {
       const std::optional<layout::DeckSpanLayout>& layout = span.deck(deck);
@@ -119,7 +125,6 @@ void result_girders(JsonWriter& json, const stationing::GirderData& data, const 
         girder_record(json, data.spans[i], i, deck, layout->girders[j], j, reference);
     }
   }
-  json.end_array();
 }
 
 }  // namespace kelvarn::app

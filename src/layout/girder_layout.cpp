@@ -448,6 +448,16 @@ void cantilever_grid(const GirderData& data, const Route& route, double step_len
 
 LayoutResult compute_layout(const GirderData& data, const Route& route, double step_len,
                             const LayoutProgressSink& progress, unsigned jobs) {
+  // No more threads than there are pier lines to cross, nor than a machine
+  // runs usefully.
+  constexpr std::size_t kThreadsAtMost = 1024;
+  const std::size_t work = std::max<std::size_t>(data.spans.size(), 1) * 2;
+  SpanPool pool(static_cast<unsigned>(std::min({static_cast<std::size_t>(jobs), work, kThreadsAtMost})));
+  return compute_layout(data, route, step_len, progress, pool);
+}
+
+LayoutResult compute_layout(const GirderData& data, const Route& route, double step_len,
+                            const LayoutProgressSink& progress, SpanPool& pool) {
   report(progress, {LayoutStage::started, 0, 0});
   check_data(data);
   LayoutResult r;
@@ -467,11 +477,6 @@ LayoutResult compute_layout(const GirderData& data, const Route& route, double s
                        ": the pier lines run along the route (sine of the skew is 0)");
   // The steps in their order, each over every span (or pier line) on the
   // pool, each finished before the next begins.
-  // No more threads than there are pier lines to cross, nor than a machine
-  // runs usefully.
-  constexpr std::size_t kThreadsAtMost = 1024;
-  const std::size_t work = std::max<std::size_t>(data.spans.size(), 1) * 2;
-  SpanPool pool(static_cast<unsigned>(std::min({static_cast<std::size_t>(jobs), work, kThreadsAtMost})));
   pool.for_each(data.spans.size(), [&](std::size_t i, unsigned) {
     if (jx) {
       jx_pier_line(data, route, alpha, sin_alpha, i, true, r);

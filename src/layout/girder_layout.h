@@ -23,6 +23,7 @@
 #include "alignment/alignment_model.h"
 #include "common/limits.h"
 #include "layout/layout_model.h"
+#include "layout/span_pool.h"
 #include "stationing/girder_data.h"
 
 namespace kelvarn::layout {
@@ -51,5 +52,8 @@ using LayoutProgressSink = std::function<void(const LayoutProgress&)>;
 // bit for bit, whatever their number.
 LayoutResult compute_layout(const stationing::GirderData& data, const alignment::Route& route,
                             double step_len, const LayoutProgressSink& progress, unsigned jobs = 1);
+// The same on the threads of a pool the caller keeps for its run.
+LayoutResult compute_layout(const stationing::GirderData& data, const alignment::Route& route, double step_len,
+                            const LayoutProgressSink& progress, SpanPool& pool);
 
 }  // namespace kelvarn::layout

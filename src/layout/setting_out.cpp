@@ -59,6 +59,14 @@ std::string dms_text(double degrees) {
 
 std::vector<SettingOutLine> setting_out_lines(const stationing::GirderData& data, const LayoutResult& result,
                                               const stationing::StationedRoute& route, unsigned jobs) {
+  std::size_t lines = 0;
+  for (Deck deck : kDecks) lines += result.deck(deck).pier_lines.size();
+  SpanPool pool(std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(std::max<std::size_t>(lines, 1)))));
+  return setting_out_lines(data, result, route, pool);
+}
+
+std::vector<SettingOutLine> setting_out_lines(const stationing::GirderData& data, const LayoutResult& result,
+                                              const stationing::StationedRoute& route, SpanPool& pool) {
   if (!result.complete) throw ComputeError("setting-out of an incomplete layout");
   if (result.spans.size() != data.spans.size()) throw ComputeError("setting-out: span count differs from the layout");
   const alignment::RouteProjector projector(route.route());
@@ -130,7 +138,6 @@ std::vector<SettingOutLine> setting_out_lines(const stationing::GirderData& data
       add(deck_zh + (k == 0 ? "左" : "右") + "边缘", std::string(side) + "D" + std::to_string(e + 1), pier.edge[e]);
     }
   };
-  SpanPool pool(std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(places.size()))));
   pool.for_each(places.size(), set_out);
   return lines;
 }

@@ -32,6 +32,7 @@
 #include "alignment/vertical_profile.h"
 #include "common/deck.h"
 #include "layout/layout_model.h"
+#include "layout/span_pool.h"
 #include "stationing/broken_chain.h"
 #include "stationing/girder_data.h"
 
@@ -65,6 +66,9 @@ struct SettingOutLine {
 // the same lines, and the same failure, whatever their number).
 std::vector<SettingOutLine> setting_out_lines(const stationing::GirderData& data, const LayoutResult& result,
                                               const stationing::StationedRoute& route, unsigned jobs = 1);
+// The same on the threads of a pool the caller keeps for its run.
+std::vector<SettingOutLine> setting_out_lines(const stationing::GirderData& data, const LayoutResult& result,
+                                              const stationing::StationedRoute& route, SpanPool& pool);
 
 // Fills in the road-surface elevation of every point from its true station
 // and offset.  A ComputeError for a point whose station lies outside the

@@ -12,8 +12,10 @@
 //    done calls stop before it;
 //  - the floating-point flags that the workers' arithmetic raised are raised
 //    again on the calling thread, where the command's net tests them.
-// With one job every index runs on the calling thread, in order, exactly as
-// a plain loop.
+// The calling thread is one of the jobs and works on its own step; several
+// threads may run steps on one pool at once (the workers serve the oldest
+// first), and a body may start a step of its own on the pool.  With one job
+// every index runs on the calling thread, in order, exactly as a plain loop.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +37,8 @@ class SpanPool {
 
   unsigned jobs() const { return jobs_; }
 
-  // body(i, worker): worker 0..jobs()-1 names the thread running it, for
-  // scratch state of its own.
+  // body(i, worker): worker 0..jobs()-1 names the thread running it within
+  // this step, for scratch state of its own (the caller is jobs() - 1).
   void for_each(std::size_t count, const std::function<void(std::size_t, unsigned)>& body,
                 const std::function<void(std::size_t)>& done = {});
 
