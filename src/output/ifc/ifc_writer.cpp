@@ -19,20 +19,31 @@ using alignment::landxml::LinearUnit;
 
 namespace step {
 
-std::string real(double value) {
+void append_real(std::string& out, double value) {
   require_finite(value, "a number of the IFC file");
-  if (value == 0) return "0.";
+  if (value == 0) {
+    out += "0.";
+    return;
+  }
   char buffer[64];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
   if (error != std::errc()) throw ComputeError("a number of the IFC file cannot be written");
-  std::string text(buffer, end);
-  std::string exponent;
-  if (const auto e = text.find('e'); e != std::string::npos) {
-    exponent = "E" + text.substr(e + 1);
-    text.erase(e);
+  // STEP writes a real with its point, and its exponent as E.
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  const std::string_view mantissa = text.substr(0, e);
+  out += mantissa;
+  if (mantissa.find('.') == std::string_view::npos) out += '.';
+  if (e != std::string_view::npos) {
+    out += 'E';
+    out += text.substr(e + 1);
   }
-  if (text.find('.') == std::string::npos) text += '.';
-  return text + exponent;
+}
+
+std::string real(double value) {
+  std::string text;
+  append_real(text, value);
+  return text;
 }
 
 namespace {
@@ -159,9 +170,15 @@ std::string iso_time(std::int64_t seconds) {
 
 namespace {
 
+void append_int(std::string& out, int value) {
+  char text[16];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, static_cast<std::size_t>(end - text));
+}
+
 std::string ref(int id) {
   std::string out(1, '#');
-  out += std::to_string(id);
+  append_int(out, id);
   return out;
 }
 
@@ -188,14 +205,17 @@ std::string cat(std::initializer_list<std::string> items) {
 }
 
 std::string reals(std::initializer_list<double> values) {
-  std::string out = "(";
+  std::string out;
+  out.reserve(24 * values.size() + 2);
+  out += '(';
   bool first = true;
   for (const double v : values) {
     if (!first) out += ',';
-    out += step::real(v);
+    step::append_real(out, v);
     first = false;
   }
-  return out + ")";
+  out += ')';
+  return out;
 }
 
 std::string length_measure(double v) { return "IFCLENGTHMEASURE(" + step::real(v) + ")"; }
@@ -218,8 +238,14 @@ class Builder {
   std::string text(std::string_view file_name);
 
  private:
-  int add(std::string_view type, const std::string& arguments) {
-    data_ += "#" + std::to_string(++count_) + "=" + std::string(type) + "(" + arguments + ");\n";
+  int add(std::string_view type, std::string_view arguments) {
+    data_ += '#';
+    append_int(data_, ++count_);
+    data_ += '=';
+    data_ += type;
+    data_ += '(';
+    data_ += arguments;
+    data_ += ");\n";
     return count_;
   }
   // The quoted GlobalId of a key under the source key; two entities of one
@@ -584,6 +610,13 @@ void Builder::decks() {
 }
 
 std::string Builder::text(std::string_view file_name) {
+  // About 2 kB of entities a girder: the text grows in one buffer.
+  std::size_t girders = 0;
+  for (const Deck& deck : m_.decks) girders += deck.girders.size();
+  data_.reserve(65536 + 2048 * (girders + m_.bearings.size()));
+  data_ += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [Alignment-basedReferenceView]'),'2;1');\n"
+          "FILE_NAME(" + step::string(file_name) + ",'" + step::iso_time(m_.timestamp) +
+          "',(''),(''),'Kelvarn IFC writer','Kelvarn','');\nFILE_SCHEMA(('IFC4X3_ADD2'));\nENDSEC;\nDATA;\n";
   units();
   contexts();
   project_ = add("IFCPROJECT", guid("project") + ",$," + step::string(m_.project_name) + ",$,$,$,$,(" + ref(context_) +
@@ -597,10 +630,8 @@ std::string Builder::text(std::string_view file_name) {
   relation("IFCRELAGGREGATES", "site/bridge", site, {bridge_});
   alignment();
   decks();
-  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [Alignment-basedReferenceView]'),'2;1');\n"
-         "FILE_NAME(" + step::string(file_name) + ",'" + step::iso_time(m_.timestamp) +
-         "',(''),(''),'Kelvarn IFC writer','Kelvarn','');\nFILE_SCHEMA(('IFC4X3_ADD2'));\nENDSEC;\nDATA;\n" + data_ +
-         "ENDSEC;\nEND-ISO-10303-21;\n";
+  data_ += "ENDSEC;\nEND-ISO-10303-21;\n";
+  return std::move(data_);
 }
 
 }  // namespace

@@ -141,6 +141,8 @@ namespace step {
 // with a decimal point ("1.", "0.25", "1.5E-07").  A ComputeError when the
 // value is not finite.
 std::string real(double value);
+// The same, appended to `out`.
+void append_real(std::string& out, double value);
 // A STRING: apostrophes doubled, backslashes doubled, characters outside
 // printable ASCII as \X2\...\X0\ (UTF-16, upper-case hex) from UTF-8 input;
 // an invalid UTF-8 byte becomes U+FFFD.
