@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <bit>
 #include <cfenv>
 #include <cstdint>
@@ -199,6 +200,37 @@ TEST(SpanPool, AFailedDoneCallStopsTheStepAndThePoolGoesOn) {
     ++seen[i];
   });
   EXPECT_EQ(seen, std::vector<int>(50, 1));
+}
+
+// Steps of several threads on one pool at once, and a step started inside a
+// body while every worker is busy: each caller gets its own indices and its
+// done calls in order, and nothing waits for ever.
+TEST(SpanPool, StepsOfSeveralCallersAndStepsInsideSteps) {
+  SpanPool pool(3);
+  std::vector<std::vector<std::size_t>> done(4);
+  std::vector<std::vector<int>> seen(4, std::vector<int>(300, 0));
+  {
+    std::vector<std::jthread> callers;
+    for (std::size_t c = 0; c < done.size(); ++c)
+      callers.emplace_back([&, c] {
+        pool.for_each(
+            300, [&](std::size_t i, unsigned worker) {
+              ASSERT_LT(worker, pool.jobs());
+              ++seen[c][i];
+            },
+            [&](std::size_t i) { done[c].push_back(i); });
+      });
+  }
+  for (std::size_t c = 0; c < done.size(); ++c) {
+    EXPECT_EQ(seen[c], std::vector<int>(300, 1)) << "caller " << c;
+    ASSERT_EQ(done[c].size(), 300u);
+    for (std::size_t i = 0; i < 300; ++i) EXPECT_EQ(done[c][i], i);
+  }
+  std::vector<std::atomic<int>> inner(8 * 50);
+  pool.for_each(8, [&](std::size_t i, unsigned) {
+    pool.for_each(50, [&](std::size_t k, unsigned) { ++inner[i * 50 + k]; });
+  });
+  for (const std::atomic<int>& count : inner) EXPECT_EQ(count.load(), 1);
 }
 
 }  // namespace
