@@ -16,6 +16,12 @@
 
 #include "app/window_toolkit.h"
 
+// Asks for an executable memory file outright (Linux 6.3 on), which a
+// system that seals memory files against execution by default still gives.
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
+
 extern "C" {
 __attribute__((visibility("hidden"))) extern const unsigned char kelvarn_window_module_bytes[];
 __attribute__((visibility("hidden"))) extern const unsigned char kelvarn_window_module_end[];
@@ -31,7 +37,9 @@ std::string system_reason(const char* call, int error) {
 
 // The module's bytes in a memory file, closed on exec; its descriptor.
 int module_file() {
-  const int fd = ::memfd_create("kelvarn-window", MFD_CLOEXEC);
+  int fd = ::memfd_create("kelvarn-window", MFD_CLOEXEC | MFD_EXEC);
+  // An older kernel knows no MFD_EXEC; its memory files are executable.
+  if (fd < 0 && errno == EINVAL) fd = ::memfd_create("kelvarn-window", MFD_CLOEXEC);
   if (fd < 0) throw WindowModuleError(system_reason("memfd_create", errno));
   const unsigned char* next = kelvarn_window_module_bytes;
   while (next < kelvarn_window_module_end) {
