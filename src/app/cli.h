@@ -16,11 +16,11 @@ struct WindowToolkit;
 
 // Started without arguments: the window, when there is a display to show it
 // on (DISPLAY or WAYLAND_DISPLAY set); returns its exit status.  Without a
-// display, or when the window's part of the program cannot be loaded
+// display, or when the program's window module cannot be loaded
 // (window_toolkit.h), it says so on stderr and returns 1.
 int open_window();
 
-// The window's part of the program (window_toolkit.h), loaded; nothing,
+// The program's window module (window_toolkit.h), loaded; nothing,
 // after saying on stderr why, when it cannot be loaded.
 const WindowToolkit* loaded_window_toolkit();
 

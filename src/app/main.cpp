@@ -6,9 +6,9 @@
 //
 // The mode is chosen before any Qt application object exists: a command
 // runs on a QCoreApplication and never needs a display, nor the libraries of
-// Qt Gui and Qt Widgets, which the program loads only with the window's part
-// of its code (window_toolkit.h).  A command that paints a PNG picture needs
-// Qt's fonts, which only a QGuiApplication has; it loads that part too and
+// Qt Gui and Qt Widgets, which the program loads only with its window module
+// (window_toolkit.h).  A command that paints a PNG picture needs
+// Qt's fonts, which only a QGuiApplication has; it loads that module too and
 // gets one on the "offscreen" platform, which needs no display either.
 //
 // A Qt application object sets the C library's locale from the environment;

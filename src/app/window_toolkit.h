@@ -32,7 +32,7 @@ struct WindowToolkit {
   std::string (*png_bytes)(const cad::Drawing& drawing, const std::string& shown, int pixel_width);
 };
 
-// The window's part of the program could not be loaded: its libraries are
+// The program's window module could not be loaded: its libraries are
 // missing or refused, or the system refused the file it is loaded from.
 // The detail is the system's or the dynamic loader's own reason.
 class WindowModuleError : public Failure {

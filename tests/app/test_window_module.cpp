@@ -87,7 +87,7 @@ TEST(WindowModule, UnloadableWindowLibrariesAreAMessage) {
   std::ofstream(libraries / "libQt6Widgets.so.6") << "not a library";
   const std::string path = "LD_LIBRARY_PATH=" + libraries.string();
   const std::string message =
-      "kelvarn: cannot load the window part of the program (the window and the PNG picture need the Qt Widgets "
+      "kelvarn: cannot load the program's window module (the window and the PNG picture need the Qt Widgets "
       "and Qt Gui libraries): ";
 
   const Outcome picture = kelvarn_with(sandbox, {path}, with({"run"}, with(kRamp, {"--png", "plan.png"})));
@@ -102,7 +102,7 @@ TEST(WindowModule, UnloadableWindowLibrariesAreAMessage) {
 
   const Outcome chinese = kelvarn_with(sandbox, {path, "QT_QPA_PLATFORM=offscreen"}, {"--lang", "zh"});
   EXPECT_EQ(chinese.status, 1);
-  EXPECT_EQ(chinese.err.rfind("kelvarn：不能加载程序的窗口部分", 0), 0u) << chinese.err;
+  EXPECT_EQ(chinese.err.rfind("kelvarn：不能加载程序的窗口模块", 0), 0u) << chinese.err;
 
   EXPECT_EQ(kelvarn_with(sandbox, {path}, {"--version"}).status, 0);
 }
