@@ -14,9 +14,9 @@
 #include <iostream>
 
 #include "app/commands.h"
-#include "app/main_window.h"
 #include "app/messages.h"
 #include "app/version_info.h"
+#include "app/window_toolkit.h"
 
 namespace kelvarn::app {
 
@@ -150,6 +150,15 @@ void toolkit_messages(QtMsgType type, const QMessageLogContext& context, const Q
   if (type == QtFatalMsg) std::cerr.flush();
 }
 
+const WindowToolkit* loaded_window_toolkit() {
+  try {
+    return &window_toolkit();
+  } catch (const WindowModuleError& failure) {
+    std::cerr << say(MessageId::window_module_failed, {failure.detail()}) << '\n';
+    return nullptr;
+  }
+}
+
 int open_window() {
   // A platform chosen by QT_QPA_PLATFORM (offscreen, vnc, ...) needs no
   // display of its own; Qt is asked for it as it is.
@@ -157,9 +166,12 @@ int open_window() {
     std::cerr << say(MessageId::cli_no_display) << '\n';
     return kExitFailed;
   }
+  // The window's libraries are loaded only now, with the window's code.
+  const WindowToolkit* toolkit = loaded_window_toolkit();
+  if (toolkit == nullptr) return kExitFailed;
   const QtMessageHandler previous = qInstallMessageHandler(window_start_messages);
   (void)previous;
-  return run_main_window();
+  return toolkit->run_window();
 }
 
 namespace {

@@ -12,10 +12,17 @@
 
 namespace kelvarn::app {
 
+struct WindowToolkit;
+
 // Started without arguments: the window, when there is a display to show it
 // on (DISPLAY or WAYLAND_DISPLAY set); returns its exit status.  Without a
-// display it says so on stderr and returns 1.
+// display, or when the program's window module cannot be loaded
+// (window_toolkit.h), it says so on stderr and returns 1.
 int open_window();
+
+// The program's window module (window_toolkit.h), loaded; nothing,
+// after saying on stderr why, when it cannot be loaded.
+const WindowToolkit* loaded_window_toolkit();
 
 // The toolkit's messages as the program passes them on to stderr: its
 // warnings and errors, without its debug lines and without the remarks that

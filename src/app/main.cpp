@@ -5,9 +5,11 @@
 // English); it, KELVARN_LANG or the locale sets the interface language.
 //
 // The mode is chosen before any Qt application object exists: a command
-// runs on a QCoreApplication and never needs a display.  A command that
-// paints a PNG picture needs Qt's fonts, which only a QGuiApplication has;
-// it gets one on the "offscreen" platform, which needs no display either.
+// runs on a QCoreApplication and never needs a display, nor the libraries of
+// Qt Gui and Qt Widgets, which the program loads only with its window module
+// (window_toolkit.h).  A command that paints a PNG picture needs
+// Qt's fonts, which only a QGuiApplication has; it loads that module too and
+// gets one on the "offscreen" platform, which needs no display either.
 //
 // A Qt application object sets the C library's locale from the environment;
 // the numeric part goes back to "C" at once, so that no number read or
@@ -17,13 +19,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "app/commands.h"
 #include "app/language.h"
 #include "app/messages.h"
+#include "app/window_toolkit.h"
 
 namespace {
 
@@ -81,8 +84,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return open_window();
   qInstallMessageHandler(kelvarn::app::toolkit_messages);
   if (paints_png(argc, argv)) {
+    const WindowToolkit* toolkit = loaded_window_toolkit();
+    if (toolkit == nullptr) return kExitFailed;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application(toolkit->gui_application(argc, argv));
     std::setlocale(LC_NUMERIC, "C");
     install_qt_translations(interface_language());
     return run_command_line(QCoreApplication::arguments());

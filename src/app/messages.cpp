@@ -364,6 +364,9 @@ constexpr CatalogueEntry kCatalogue[] = {
     {table_lang_unknown, "table_lang_unknown", "--table-lang 只能是 zh 或 en，不能是“%1”",
      "--table-lang takes zh or en, not \"%1\"", 1},
     {ifc_done_text, "ifc_done_text", "======IFC模型完成======", "====== IFC model done ======", 0},
+    {window_module_failed, "window_module_failed",
+     "kelvarn：不能加载程序的窗口模块（窗口和 PNG 图片需要 Qt Widgets 和 Qt Gui 库）：%1",
+     "kelvarn: cannot load the program's window module (the window and the PNG picture need the Qt Widgets and Qt Gui libraries): %1", 1},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),

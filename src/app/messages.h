@@ -248,6 +248,8 @@ enum class MessageId {
   table_lang_unknown,  // {the value given}
   // The IFC 4.3 model (bridge.ifc, run --ifc).
   ifc_done_text,  // run's "done" text
+  // The program's window module (the window and the PNG picture) not loadable.
+  window_module_failed,  // {the loader's reason}
   entry_count_  // not an entry: the number of entries
 };
 

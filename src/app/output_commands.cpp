@@ -6,7 +6,7 @@
 #include "app/deferred_text.h"
 #include "app/ifc_model.h"
 #include "app/messages.h"
-#include "output/cad/plan_painter.h"
+#include "app/window_toolkit.h"
 #include "output/cad/plan_picture.h"
 #include "output/spreadsheet/bearing_table.h"
 #include "output/spreadsheet/cantilever_table.h"
@@ -144,7 +144,7 @@ void add_plan_picture(OutputTransaction& outputs, PictureKind kind, const cad::D
   if (kind == PictureKind::svg)
     outputs.add_text(path, cad::svg_document(drawing));
   else
-    outputs.add_text(path, cad::png_bytes(drawing, path.string(), png_width));
+    outputs.add_text(path, window_toolkit().png_bytes(drawing, path.string(), png_width));
 }
 
 Message output_failure_message(const std::exception& failure) {

@@ -38,8 +38,10 @@ def field(deb, name):
 def check_control(deb):
     depends = [d.strip() for d in field(deb, "Depends").split(",")]
     names = [d.split(" ")[0] for d in depends]
-    # dpkg-shlibdeps found the libraries; the run-time data is named by hand.
-    for package in ["qt6-translations-l10n", "libqt6core6", "libqt6widgets6", "libxlsxwriter4", "libc6"]:
+    # dpkg-shlibdeps found the libraries, those of the window module inside
+    # the program too; the run-time data is named by hand.
+    for package in ["qt6-translations-l10n", "libqt6core6", "libqt6widgets6", "libqt6gui6", "libxlsxwriter4",
+                    "libc6"]:
         if package not in names:
             fault("Depends lacks %s: %s" % (package, depends))
     if field(deb, "Recommends") != "fonts-noto-cjk, xdg-utils":
@@ -140,6 +142,12 @@ def check_program(root, work, version):
     # them (beside it, no folder).
     kelvarn("run", "--mainline", "mainline.jdx", "--chains", "mainline.dl", "--girders", "mainline_girders.txt",
             "--json", os.path.join(work, "run/result.json"), "--out", os.path.join(work, "run"), cwd=examples)
+    # The PNG picture needs the window module the program carries.
+    png = os.path.join(work, "run/plan.png")
+    kelvarn("run", "--interchange", "interchange.txt", "--girders", "interchange_girders.txt", "--png", png,
+            "--png-width", "300", cwd=examples)
+    if not os.path.isfile(png) or open(png, "rb").read(8) != b"\x89PNG\r\n\x1a\n":
+        fault("kelvarn run --png wrote no PNG picture")
     for folder in ["demo/mainline", "demo/interchange", "run"]:
         for name in ["result.json", "girder-lengths.xlsx", "cantilevers.xlsx", "plan.dxf"]:
             if not os.path.isfile(os.path.join(work, folder, name)):
