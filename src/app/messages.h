@@ -2,13 +2,17 @@
 // failure detail the user reads, and the functions that turn the structured
 // failures and progress events of the core and the writers into them.
 //
-// Each entry has a stable id, a Chinese and an English text, both filled (a
-// test fails on an entry without either).  The program speaks the interface
+// Each entry has a stable key and one source text, the Chinese, which is
+// the program's own language; its English is Qt's translation of that text
+// (translations/kelvarn_en.ts, compiled by lrelease and compiled into the
+// program; messages.cpp says how).  The program speaks the interface
 // language (language.h) in its window, message boxes and command line; the
-// JSON result takes the English texts whatever it is.  An entry takes positional placeholders %1 .. %9 for its values, never a
-// sentence joined from pieces, so that a translation can put them in any
-// order ("%%" is a literal %).  An entry whose count argument may be 1 has
-// a singular English form as well ("1 number", "3 numbers").
+// JSON result takes the English texts whatever it is.  An entry takes
+// positional placeholders %1 .. %9 for its values, never a sentence joined
+// from pieces, so that a translation can put them in any order ("%%" is a
+// literal %).  An entry with a count among its values is a numerus entry:
+// the translation has a form for each of the target language's counts
+// ("%1 number", "%1 numbers"), picked by that value.
 #pragma once
 
 #include <cstddef>
@@ -251,14 +255,20 @@ enum class MessageId {
   entry_count_  // not an entry: the number of entries
 };
 
+// The source text of an entry and its key, as Qt's translation macros
+// (QT_TRANSLATE_NOOP3) give them: the key is the translation's
+// disambiguation, so that two entries of the same Chinese stay two
+// translations.
+struct SourceText {
+  const char* text;  // the Chinese text
+  const char* key;   // the stable name of the entry
+};
+
 struct CatalogueEntry {
   MessageId id;
-  const char* key;     // the stable name of the entry
-  const char* zh;
-  const char* en;
-  int arg_count;       // how many values the entry takes (%1 .. %arg_count)
-  int plural_arg = 0;  // 1-based: the count that picks en_one when it is 1; 0 none
-  const char* en_one = nullptr;
+  SourceText source;
+  int arg_count;      // how many values the entry takes (%1 .. %arg_count)
+  int count_arg = 0;  // 1-based: the value that picks the numerus form of the translation; 0 none
 };
 
 // Every entry, in the order of MessageId.
@@ -269,8 +279,14 @@ const CatalogueEntry& entry(MessageId id);
 // empty); "%%" is a single %.
 std::string fill(std::string_view pattern, const std::vector<std::string>& args);
 
-// The entry's text in the language, filled with the values; the other
-// language's text should this one's be empty.
+// The entry's text in the language before its values are filled in: the
+// source text in Chinese, its translation in English (the numerus form of
+// `count` for a numerus entry, a count below 0 read as 0).  The source text
+// should the translation be missing.
+std::string pattern(MessageId id, Language language, long count = -1);
+
+// The entry's text in the language, filled with the values (the count of a
+// numerus entry is its count_arg value, read as a whole number).
 std::string text(MessageId id, const std::vector<std::string>& args, Language language);
 
 // The interface language of the program: Chinese until the program sets it
