@@ -1286,73 +1286,6 @@ kelvarn station, kelvarn run and kelvarn demo work without a display; see &quot;
         </translation>
     </message>
     <message>
-        <source>用法：kelvarn diff 旧.json 新.json [--tolerance M] [--angle-tolerance DEG]
-                   [--xlsx FILE] [--json FILE|-]
-</source>
-        <comment>diff_usage</comment>
-        <translation>Usage: kelvarn diff OLD.json NEW.json [--tolerance M] [--angle-tolerance DEG]
-                    [--xlsx FILE] [--json FILE|-]
-</translation>
-    </message>
-    <message>
-        <source>
-比较 &quot;kelvarn run --json&quot; 的两个结果（同一座桥的旧设计和新设计）。跨按名称对应，
-梁按跨、幅和梁号对应，墩台线按跨和端对应。对每片梁报告变化超过容差的梁长、
-α、β 角的变化及梁端点移动的距离；增加或删除的跨和梁；移动的墩台线（桩号、
-斜交角、其在设计线上的点）；两个结果都带支座时，支座标高的变化。也能读取第一版
-格式（没有 format_version）的结果。
-
-选项：
-  --tolerance M        长度、端点、桩号和标高相差超过 M 米（默认 0.0005）
-                       即为变化
-  --angle-tolerance DEG
-                       角度相差超过 DEG 度（默认 0.001）即为变化
-  --xlsx FILE          把比较结果写成工作簿：变化的梁（旧值、新值、变化量；
-                       超过容差的变化高亮显示）、移动的墩台线、增删的跨和梁
-  --json FILE          把比较结果写成 JSON；&quot;-&quot; 代替摘要写到标准输出
-  -h, --help           本帮助
-
-示例：
-  kelvarn diff rev1.json rev2.json --xlsx changes.xlsx
-
-退出状态：0 在容差内无变化；1 有变化；2 出错（用法错误、文件不能读取、不是结果
-文件、格式版本未知、两个结果单位不同、输出不能写出），信息在标准错误输出。
-</source>
-        <comment>diff_help</comment>
-        <translation>
-Compares two results of &quot;kelvarn run --json&quot; (an old and a new design of the
-same bridge).  Spans are matched by name, girders by span, deck and number,
-pier lines by span and end.  Reports per girder the change of length, of the
-angles alpha and beta and how far its end points moved, where a change
-exceeds the tolerance; the spans and girders added or removed; the pier
-lines moved (station, skew, their point on the design line); and, when both
-results carry bearings, the bearing elevations changed.  A result of the
-first format (without format_version) is read too.
-
-Options:
-  --tolerance M        lengths, end points, stations and elevations change
-                       when they differ by more than M metres (default 0.0005)
-  --angle-tolerance DEG
-                       angles change when they differ by more than DEG
-                       degrees (default 0.001)
-  --xlsx FILE          the comparison as a workbook: the changed girders (old
-                       value, new value, change; changes beyond the tolerance
-                       highlighted), the moved pier lines, the spans and
-                       girders added and removed
-  --json FILE          the comparison as JSON; &quot;-&quot; writes it to stdout
-                       instead of the summary
-  -h, --help           this help
-
-Example:
-  kelvarn diff rev1.json rev2.json --xlsx changes.xlsx
-
-Exit status: 0 no change beyond the tolerances; 1 changes; 2 trouble (a
-usage error, a file that cannot be read, is not a result, is of an unknown
-format version, results in different units, an output that cannot be
-written), with its message on stderr.
-</translation>
-    </message>
-    <message>
         <source>；你是想用“%1”吗？</source>
         <comment>cli_did_you_mean</comment>
         <translation>; did you mean &quot;%1&quot;?</translation>
@@ -1585,6 +1518,545 @@ point line cannot be read (the message on stderr); 2 a usage error.
         <source>======IFC模型完成======</source>
         <comment>ifc_done_text</comment>
         <translation>====== IFC model done ======</translation>
+    </message>
+    <message>
+        <source>须给出 --mainline FILE、--interchange FILE 和 --landxml FILE 之一</source>
+        <comment>route_one_source</comment>
+        <translation>give one of --mainline FILE, --interchange FILE and --landxml FILE</translation>
+    </message>
+    <message>
+        <source>平面线形选项需要文件名</source>
+        <comment>route_needs_file</comment>
+        <translation>the alignment option needs a file name</translation>
+    </message>
+    <message>
+        <source>--chains 属于主线；LandXML 平面线形自带其桩号方程（断链）</source>
+        <comment>route_chains_on_landxml</comment>
+        <translation>--chains belongs to a main line; a LandXML alignment brings its own station equations</translation>
+    </message>
+    <message>
+        <source>--alignment 选取 LandXML 文件（--landxml）中的一条平面线形</source>
+        <comment>route_alignment_needs_landxml</comment>
+        <translation>--alignment picks an alignment of a LandXML file (--landxml)</translation>
+    </message>
+    <message>
+        <source>--alignment 需要名称</source>
+        <comment>route_alignment_needs_name</comment>
+        <translation>--alignment needs a name</translation>
+    </message>
+    <message>
+        <source>%1 需要大于 0 的有限米数，不能是“%2”</source>
+        <comment>run_length_positive</comment>
+        <translation>%1 needs a finite number of metres greater than 0, not &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>--png-width 属于 --png FILE，但未给出 --png</source>
+        <comment>run_png_width_without_png</comment>
+        <translation>--png-width belongs to --png FILE, which is not given</translation>
+    </message>
+    <message>
+        <source>--jobs 需要整数线程数，至少为 1</source>
+        <comment>run_jobs_count</comment>
+        <translation>--jobs needs a whole number of threads, at least 1</translation>
+    </message>
+    <message>
+        <source>--text-height 需要大于 0 的数，不能是“%1”</source>
+        <comment>run_text_height_positive</comment>
+        <translation>--text-height needs a number greater than 0, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--quiet 与 --verbose 不能同时给出</source>
+        <comment>run_quiet_or_verbose</comment>
+        <translation>--quiet and --verbose exclude each other</translation>
+    </message>
+    <message>
+        <source>警告：%1</source>
+        <comment>run_warning</comment>
+        <translation>warning: %1</translation>
+    </message>
+    <message>
+        <source>长度单位：%1（本次运行的每个长度、桩号和坐标）</source>
+        <comment>run_linear_unit</comment>
+        <translation>linear unit: %1 (every length, station and coordinate of the run)</translation>
+    </message>
+    <message numerus="yes">
+        <source>平面线形：%1（LandXML，%2 个桩号方程，有纵断面）</source>
+        <comment>run_landxml_alignment</comment>
+        <translation>
+            <numerusform>alignment: %1 (LandXML, %2 station equation, with vertical profile)</numerusform>
+            <numerusform>alignment: %1 (LandXML, %2 station equations, with vertical profile)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>平面线形：%1（LandXML，%2 个桩号方程，无纵断面）</source>
+        <comment>run_landxml_alignment_no_profile</comment>
+        <translation>
+            <numerusform>alignment: %1 (LandXML, %2 station equation, no vertical profile)</numerusform>
+            <numerusform>alignment: %1 (LandXML, %2 station equations, no vertical profile)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>（无名称）</source>
+        <comment>run_unnamed_alignment</comment>
+        <translation>(no name)</translation>
+    </message>
+    <message>
+        <source>LandXML 检查：线元最大偏差 %1 %4，最大间隙 %2 %4，连接后路线的漂移 %3 %4</source>
+        <comment>run_landxml_check</comment>
+        <translation>LandXML check: largest element deviation %1 %4, largest gap %2 %4, drift of the chained route %3 %4</translation>
+    </message>
+    <message>
+        <source>kelvarn help：至多一个命令名，不能是“%1”</source>
+        <comment>cli_help_one_command</comment>
+        <translation>kelvarn help: one command name at most, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>kelvarn：%1</source>
+        <comment>cli_error</comment>
+        <translation>kelvarn: %1</translation>
+    </message>
+    <message>
+        <source>kelvarn：没有显示器：窗口连接不上显示服务器。</source>
+        <comment>cli_display_unreachable</comment>
+        <translation>kelvarn: no display: the window cannot reach the display server.</translation>
+    </message>
+    <message>
+        <source>kelvarn：没有显示器：窗口连接不上 DISPLAY=%1 的显示服务器。</source>
+        <comment>cli_display_unreachable_named</comment>
+        <translation>kelvarn: no display: the window cannot reach the display server of DISPLAY=%1.</translation>
+    </message>
+    <message>
+        <source>kelvarn station、kelvarn run 和 kelvarn demo 无需显示器；见 &quot;kelvarn --help&quot;。</source>
+        <comment>cli_no_display_hint</comment>
+        <translation>kelvarn station, kelvarn run and kelvarn demo work without a display; see &quot;kelvarn --help&quot;.</translation>
+    </message>
+    <message>
+        <source>未知选项“%1”</source>
+        <comment>cli_unknown_option</comment>
+        <translation>unknown option &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>“%1”之后缺少值</source>
+        <comment>cli_missing_value</comment>
+        <translation>missing value after &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>“%1”不接值</source>
+        <comment>cli_unexpected_value</comment>
+        <translation>unexpected value after &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>该文件没有纵断面（[纵断面]）</source>
+        <comment>elevation_no_profile</comment>
+        <translation>the file has no vertical profile ([纵断面])</translation>
+    </message>
+    <message>
+        <source>该文件没有支座一节 [支座]</source>
+        <comment>elevation_no_bearings</comment>
+        <translation>the file has no bearings section [支座]</translation>
+    </message>
+    <message>
+        <source>左幅有跨 %1，但 [支座] 中没有其行</source>
+        <comment>elevation_left_deck_unbeared</comment>
+        <translation>the left deck carries span %1 but has no row in [支座]</translation>
+    </message>
+    <message>
+        <source>右幅有跨 %1，但 [支座] 中没有其行</source>
+        <comment>elevation_right_deck_unbeared</comment>
+        <translation>the right deck carries span %1 but has no row in [支座]</translation>
+    </message>
+    <message>
+        <source>“%1”的选择被取消</source>
+        <comment>prompt_cancelled</comment>
+        <translation>the prompt &quot;%1&quot; was cancelled</translation>
+    </message>
+    <message>
+        <source>须给出两个结果文件：旧.json 和 新.json</source>
+        <comment>diff_two_files</comment>
+        <translation>give two result files, OLD.json and NEW.json</translation>
+    </message>
+    <message>
+        <source>--tolerance 需要 0 或以上的米数</source>
+        <comment>diff_tolerance_number</comment>
+        <translation>--tolerance needs a number of metres, 0 or more</translation>
+    </message>
+    <message>
+        <source>--angle-tolerance 需要 0 或以上的度数</source>
+        <comment>diff_angle_tolerance_number</comment>
+        <translation>--angle-tolerance needs a number of degrees, 0 or more</translation>
+    </message>
+    <message>
+        <source>--json 需要文件名（或 - 表示标准输出）</source>
+        <comment>diff_json_needs_file</comment>
+        <translation>--json needs a file name (or - for stdout)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <comment>diff_trouble</comment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>没有“%1”（不是完整的结果）</source>
+        <comment>diff_key_missing</comment>
+        <translation>no &quot;%1&quot; (it is not a complete result)</translation>
+    </message>
+    <message>
+        <source>“%1”不是数</source>
+        <comment>diff_key_not_number</comment>
+        <translation>&quot;%1&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>“%1”不是数组</source>
+        <comment>diff_key_not_array</comment>
+        <translation>&quot;%1&quot; is not an array</translation>
+    </message>
+    <message>
+        <source>“%1”不是文字</source>
+        <comment>diff_key_not_text</comment>
+        <translation>&quot;%1&quot; is not a text</translation>
+    </message>
+    <message>
+        <source>“%1”不是整数</source>
+        <comment>diff_key_not_whole</comment>
+        <translation>&quot;%1&quot; is not a whole number</translation>
+    </message>
+    <message>
+        <source>“%1”没有数 %2</source>
+        <comment>diff_no_number_at</comment>
+        <translation>&quot;%1&quot; has no number %2</translation>
+    </message>
+    <message>
+        <source>“%1”没有行 %2</source>
+        <comment>diff_no_row_at</comment>
+        <translation>&quot;%1&quot; has no row %2</translation>
+    </message>
+    <message>
+        <source>“%1”没有文字 %2</source>
+        <comment>diff_no_text_at</comment>
+        <translation>&quot;%1&quot; has no text %2</translation>
+    </message>
+    <message>
+        <source>%1 不是对象</source>
+        <comment>diff_record_not_object</comment>
+        <translation>%1 is not an object</translation>
+    </message>
+    <message>
+        <source>不是 JSON（第 %2 字节处：%1）</source>
+        <comment>diff_not_json</comment>
+        <translation>not JSON (%1 at byte %2)</translation>
+    </message>
+    <message>
+        <source>不是结果（JSON 不是对象）</source>
+        <comment>diff_not_object</comment>
+        <translation>not a result (the JSON is not an object)</translation>
+    </message>
+    <message>
+        <source>格式“%1”不是 %2</source>
+        <comment>diff_wrong_format</comment>
+        <translation>format &quot;%1&quot; is not a %2</translation>
+    </message>
+    <message>
+        <source>格式版本 %1 不是本程序能读的（1 至 %2）；更新的 kelvarn 或能读取</source>
+        <comment>diff_format_version</comment>
+        <translation>format version %1 is not one this program reads (1 to %2); a newer kelvarn may read it</translation>
+    </message>
+    <message>
+        <source>不是布置结果（既没有 format_version，也没有 span_name 和 girder_length_l）</source>
+        <comment>diff_not_layout_result</comment>
+        <translation>not a layout result (neither format_version nor the keys span_name and girder_length_l)</translation>
+    </message>
+    <message>
+        <source>“units”没有给出其长度单位</source>
+        <comment>diff_units_unnamed</comment>
+        <translation>&quot;units&quot; does not name its linear unit</translation>
+    </message>
+    <message>
+        <source>span_count 为负数</source>
+        <comment>diff_negative_span_count</comment>
+        <translation>a negative span_count</translation>
+    </message>
+    <message>
+        <source>跨名“%1”出现两次；跨按名称对应</source>
+        <comment>diff_span_twice</comment>
+        <translation>span name &quot;%1&quot; appears twice; spans are matched by name</translation>
+    </message>
+    <message>
+        <source>是文件夹，不是结果文件</source>
+        <comment>diff_folder</comment>
+        <translation>a folder, not a result file</translation>
+    </message>
+    <message>
+        <source>是设备，不是结果文件</source>
+        <comment>diff_device</comment>
+        <translation>a device, not a result file</translation>
+    </message>
+    <message>
+        <source>不能读取：%1</source>
+        <comment>diff_cannot_read_because</comment>
+        <translation>cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>不能读取</source>
+        <comment>diff_cannot_read</comment>
+        <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>大于 1 GiB，不是结果文件</source>
+        <comment>diff_too_large</comment>
+        <translation>larger than 1 GiB, not a result file</translation>
+    </message>
+    <message>
+        <source>两个结果的长度单位不同：%1 为“%2”，%3 为“%4”</source>
+        <comment>diff_units_differ</comment>
+        <translation>the results use different units: %1 &quot;%2&quot;, %3 &quot;%4&quot;</translation>
+    </message>
+    <message>
+        <source>旧：%1（格式 %2）</source>
+        <comment>diff_old</comment>
+        <translation>old: %1 (format %2)</translation>
+    </message>
+    <message>
+        <source>新：%1（格式 %2）</source>
+        <comment>diff_new</comment>
+        <translation>new: %1 (format %2)</translation>
+    </message>
+    <message>
+        <source>容差：%1 m，%2°</source>
+        <comment>diff_tolerances</comment>
+        <translation>tolerances: %1 m, %2 deg</translation>
+    </message>
+    <message numerus="yes">
+        <source>无变化（比较了 %1 片梁）</source>
+        <comment>diff_no_change</comment>
+        <translation>
+            <numerusform>no change (%1 girder compared)</numerusform>
+            <numerusform>no change (%1 girders compared)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>布置方式改变：%1 -&gt; %2</source>
+        <comment>diff_layout_mode_changed</comment>
+        <translation>layout mode changed: %1 -&gt; %2</translation>
+    </message>
+    <message>
+        <source>增加的跨：%1</source>
+        <comment>diff_spans_added</comment>
+        <translation>spans added: %1</translation>
+    </message>
+    <message>
+        <source>删除的跨：%1</source>
+        <comment>diff_spans_removed</comment>
+        <translation>spans removed: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>diff_name_separator</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>增加的梁：%1</source>
+        <comment>diff_girder_added</comment>
+        <translation>girder added: %1</translation>
+    </message>
+    <message>
+        <source>删除的梁：%1</source>
+        <comment>diff_girder_removed</comment>
+        <translation>girder removed: %1</translation>
+    </message>
+    <message>
+        <source>变化的梁：%1 / %2</source>
+        <comment>diff_girders_changed</comment>
+        <translation>girders changed: %1 of %2</translation>
+    </message>
+    <message>
+        <source>梁长最大变化：%1 m（%2）</source>
+        <comment>diff_largest_length_change</comment>
+        <translation>largest length change: %1 m (%2)</translation>
+    </message>
+    <message>
+        <source>梁端点最大移动：%1 m（%2）</source>
+        <comment>diff_largest_end_move</comment>
+        <translation>largest end point move: %1 m (%2)</translation>
+    </message>
+    <message>
+        <source>梁端角度最大变化：%1°（%2）</source>
+        <comment>diff_largest_angle_change</comment>
+        <translation>largest angle change: %1 deg (%2)</translation>
+    </message>
+    <message>
+        <source>跨 %1，左幅，第 %2 片梁</source>
+        <comment>diff_left_girder</comment>
+        <translation>span %1, left deck, girder %2</translation>
+    </message>
+    <message>
+        <source>跨 %1，右幅，第 %2 片梁</source>
+        <comment>diff_right_girder</comment>
+        <translation>span %1, right deck, girder %2</translation>
+    </message>
+    <message>
+        <source>  %1：%2</source>
+        <comment>diff_girder_changes</comment>
+        <translation>  %1: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <comment>diff_change_separator</comment>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>梁长 %1 -&gt; %2（%3 m）</source>
+        <comment>diff_length_change</comment>
+        <translation>length %1 -&gt; %2 (%3 m)</translation>
+    </message>
+    <message>
+        <source>α %1 -&gt; %2（%3°）</source>
+        <comment>diff_alpha_change</comment>
+        <translation>alpha %1 -&gt; %2 (%3 deg)</translation>
+    </message>
+    <message>
+        <source>β %1 -&gt; %2（%3°）</source>
+        <comment>diff_beta_change</comment>
+        <translation>beta %1 -&gt; %2 (%3 deg)</translation>
+    </message>
+    <message>
+        <source>起点移动 %1 m</source>
+        <comment>diff_start_moved</comment>
+        <translation>start moved %1 m</translation>
+    </message>
+    <message>
+        <source>终点移动 %1 m</source>
+        <comment>diff_end_moved</comment>
+        <translation>end moved %1 m</translation>
+    </message>
+    <message>
+        <source>移动的墩台线：%1</source>
+        <comment>diff_pier_lines_moved</comment>
+        <translation>pier lines moved: %1</translation>
+    </message>
+    <message>
+        <source>  跨 %1 起点墩台线：%2</source>
+        <comment>diff_start_line</comment>
+        <translation>  span %1 start line: %2</translation>
+    </message>
+    <message>
+        <source>  跨 %1 终点墩台线：%2</source>
+        <comment>diff_end_line</comment>
+        <translation>  span %1 end line: %2</translation>
+    </message>
+    <message>
+        <source>桩号 %1 -&gt; %2（%3 m）</source>
+        <comment>diff_station_change</comment>
+        <translation>station %1 -&gt; %2 (%3 m)</translation>
+    </message>
+    <message>
+        <source>斜交角 %1 -&gt; %2（%3°）</source>
+        <comment>diff_skew_change</comment>
+        <translation>skew %1 -&gt; %2 (%3 deg)</translation>
+    </message>
+    <message>
+        <source>移动 %1 m</source>
+        <comment>diff_line_moved</comment>
+        <translation>moved %1 m</translation>
+    </message>
+    <message>
+        <source>变化的支座高程：%1</source>
+        <comment>diff_bearings_changed</comment>
+        <translation>bearing elevations changed: %1</translation>
+    </message>
+    <message>
+        <source>  %1，%2：%3</source>
+        <comment>diff_bearing</comment>
+        <translation>  %1, %2: %3</translation>
+    </message>
+    <message>
+        <source>支座顶 %1 -&gt; %2（%3 m）</source>
+        <comment>diff_bearing_top_change</comment>
+        <translation>bearing_top %1 -&gt; %2 (%3 m)</translation>
+    </message>
+    <message>
+        <source>垫石顶 %1 -&gt; %2（%3 m）</source>
+        <comment>diff_pad_top_change</comment>
+        <translation>pad_top %1 -&gt; %2 (%3 m)</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <comment>diff_bearing_start</comment>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>终点</source>
+        <comment>diff_bearing_end</comment>
+        <translation>end</translation>
+    </message>
+    <message>
+        <source>用法：kelvarn diff 旧.json 新.json [--tolerance M] [--angle-tolerance DEG]
+                   [--xlsx FILE] [--table-lang zh|en] [--json FILE|-]
+</source>
+        <comment>diff_usage</comment>
+        <translation>Usage: kelvarn diff OLD.json NEW.json [--tolerance M] [--angle-tolerance DEG]
+                    [--xlsx FILE] [--table-lang zh|en] [--json FILE|-]
+</translation>
+    </message>
+    <message>
+        <source>
+比较 &quot;kelvarn run --json&quot; 的两个结果（同一座桥的旧设计和新设计）。跨按名称对应，
+梁按跨、幅和梁号对应，墩台线按跨和端对应。对每片梁报告变化超过容差的梁长、
+α、β 角的变化及梁端点移动的距离；增加或删除的跨和梁；移动的墩台线（桩号、
+斜交角、其在设计线上的点）；两个结果都带支座时，支座标高的变化。也能读取第一版
+格式（没有 format_version）的结果。
+
+选项：
+  --tolerance M        长度、端点、桩号和标高相差超过 M 米（默认 0.0005）
+                       即为变化
+  --angle-tolerance DEG
+                       角度相差超过 DEG 度（默认 0.001）即为变化
+  --xlsx FILE          把比较结果写成工作簿：变化的梁（旧值、新值、变化量；
+                       超过容差的变化高亮显示）、移动的墩台线、增删的跨和梁
+  --table-lang zh|en   工作簿的语言：zh 中文（默认）或 en 英文
+  --json FILE          把比较结果写成 JSON；&quot;-&quot; 代替摘要写到标准输出
+  -h, --help           本帮助
+
+示例：
+  kelvarn diff rev1.json rev2.json --xlsx changes.xlsx
+
+退出状态：0 在容差内无变化；1 有变化；2 出错（用法错误、文件不能读取、不是结果
+文件、格式版本未知、两个结果单位不同、输出不能写出），信息在标准错误输出。
+</source>
+        <comment>diff_help</comment>
+        <translation>
+Compares two results of &quot;kelvarn run --json&quot; (an old and a new design of the
+same bridge).  Spans are matched by name, girders by span, deck and number,
+pier lines by span and end.  Reports per girder the change of length, of the
+angles alpha and beta and how far its end points moved, where a change
+exceeds the tolerance; the spans and girders added or removed; the pier
+lines moved (station, skew, their point on the design line); and, when both
+results carry bearings, the bearing elevations changed.  A result of the
+first format (without format_version) is read too.
+
+Options:
+  --tolerance M        lengths, end points, stations and elevations change
+                       when they differ by more than M metres (default 0.0005)
+  --angle-tolerance DEG
+                       angles change when they differ by more than DEG
+                       degrees (default 0.001)
+  --xlsx FILE          the comparison as a workbook: the changed girders (old
+                       value, new value, change; changes beyond the tolerance
+                       highlighted), the moved pier lines, the spans and
+                       girders added and removed
+  --table-lang zh|en   the language of the workbook: zh Chinese (the default)
+                       or en English
+  --json FILE          the comparison as JSON; &quot;-&quot; writes it to stdout
+                       instead of the summary
+  -h, --help           this help
+
+Example:
+  kelvarn diff rev1.json rev2.json --xlsx changes.xlsx
+
+Exit status: 0 no change beyond the tolerances; 1 changes; 2 trouble (a
+usage error, a file that cannot be read, is not a result, is of an unknown
+format version, results in different units, an output that cannot be
+written), with its message on stderr.
+</translation>
     </message>
 </context>
 </TS>

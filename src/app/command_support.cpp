@@ -13,11 +13,23 @@ namespace kelvarn::app {
 QString usage_style(QString message) {
   message = message.trimmed();
   if (message.endsWith('.')) message.chop(1);
-  // Qt names an unknown option without its dashes: 'foo' for --foo, 'x' for -x.
-  static const QString kUnknown = "Unknown option '";
-  if (message.startsWith(kUnknown) && message.endsWith('\'')) {
-    const QString name = message.mid(kUnknown.size(), message.size() - kUnknown.size() - 1);
-    message = "unknown option \"" + QString(name.size() == 1 ? "-" : "--") + name + "\"";
+  // Qt's own errors, in English without a running application: an
+  // unknown option named without its dashes ('foo' for --foo, 'x' for -x),
+  // a missing or an unexpected value named with them; each in the
+  // interface language.
+  const struct {
+    const char* start;
+    MessageId id;
+    bool dashes;
+  } known[] = {{"Unknown option '", MessageId::cli_unknown_option, true},
+               {"Missing value after '", MessageId::cli_missing_value, false},
+               {"Unexpected value after '", MessageId::cli_unexpected_value, false}};
+  for (const auto& k : known) {
+    const QString start = QString::fromLatin1(k.start);
+    if (!message.startsWith(start) || !message.endsWith('\'')) continue;
+    QString name = message.mid(start.size(), message.size() - start.size() - 1);
+    if (k.dashes) name.prepend(name.size() == 1 ? "-" : "--");
+    return QString::fromStdString(say(k.id, {name.toStdString()}));
   }
   message.replace('\'', '"');
   if (!message.isEmpty() && message.front().isUpper() && !(message.size() > 1 && message[1].isUpper()))

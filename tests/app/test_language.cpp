@@ -83,11 +83,14 @@ TEST(InterfaceLanguage, TheLangOptionIsTakenOut) {
   EXPECT_EQ(unknown.unknown, std::optional<std::string>("fr"));
 }
 
-// A text with its signs taken out: the Greek angle names, the degree sign
-// and the dash are signs in either language, not Chinese.
+// A text with its signs and names taken out: the Greek angle names, the
+// degree sign and the dash are signs in either language, and the section
+// names of the input files ("[支座]") are the files' own, not Chinese text.
 std::string without_signs(std::string text) {
   for (const char* sign : {"α", "β", "°", "—"})
     for (std::size_t at; (at = text.find(sign)) != std::string::npos;) text.erase(at, std::string(sign).size());
+  for (std::size_t at; (at = text.find('[')) != std::string::npos && text.find(']', at) != std::string::npos;)
+    text.erase(at, text.find(']', at) - at + 1);
   return text;
 }
 

@@ -16,9 +16,23 @@ constexpr int kTitleRows = 1, kLabelColumns = 1, kMaxColumns = 12;
 
 // The twelfth column, the road-surface elevation, only when the points carry
 // one (a run with an elevation data file).
-constexpr const char* kHeaders[kMaxColumns] = {"墩台线", "桩号", "连续里程", "斜交角", "方位角（向左）", "点名",
-                                               "代码",   "X",    "Y",        "点桩号", "偏距（左正）", "路面高程"};
+constexpr TableText kHeaders[kMaxColumns] = {
+    {"墩台线", "Pier line"},   {"桩号", "Station"},     {"连续里程", "Chainage"},
+    {"斜交角", "Skew"},        {"方位角（向左）", "Azimuth (left)"}, {"点名", "Point"},
+    {"代码", "Code"},          {"X", "X"},              {"Y", "Y"},
+    {"点桩号", "Point station"}, {"偏距（左正）", "Offset (left +)"}, {"路面高程", "Surface elevation"}};
 constexpr double kWidths[kMaxColumns] = {12, 14, 11, 13, 15, 16, 14, 14, 14, 14, 10, 11};
+constexpr double kEnglishWidths[kMaxColumns] = {12, 14, 11, 13, 16, 16, 14, 14, 14, 14, 16, 18};
+constexpr TableText kSheetName{kSettingOutSheet, kEnglishSettingOutSheet};
+// The page header's title: in "JX" the girder ends lie at their offsets from
+// the route's tangent at the pier station, so that the true offset of a
+// point on a curve differs from the girder file's.
+constexpr TableText kJxTitle{
+    "墩台放样表（单位：m）JX：梁端按墩台桩号处路线切线的偏距布置，点桩号、偏距为其在路线上的真实垂足",
+    "Setting-out (unit: m)  JX: girder ends at their offsets from the route's tangent at the pier station; point "
+    "station and offset are those of the true foot on the route"};
+constexpr TableText kTitle{"墩台放样表（单位：m）点桩号、偏距为其在路线上的真实垂足",
+                           "Setting-out (unit: m)  point station and offset are those of the true foot on the route"};
 
 bool has_elevations(const std::vector<layout::SettingOutLine>& lines) {
   for (const layout::SettingOutLine& line : lines)
@@ -28,11 +42,12 @@ bool has_elevations(const std::vector<layout::SettingOutLine>& lines) {
 }
 
 void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, LayoutMode mode,
-          const std::string& bridge) {
+          const std::string& bridge, TableLanguage language) {
   const int kColumns = has_elevations(lines) ? kMaxColumns : kMaxColumns - 1;
+  const double* widths = language == TableLanguage::en ? kEnglishWidths : kWidths;
   for (int c = 1; c <= kColumns; ++c) {
-    sheet.set_column_width(c, kWidths[c - 1]);
-    sheet.set_text(1, c, kHeaders[c - 1]);
+    sheet.set_column_width(c, widths[c - 1]);
+    sheet.set_text(1, c, kHeaders[c - 1].in(language));
   }
   std::vector<int> starts;
   int r = kTitleRows + 1;
@@ -60,11 +75,8 @@ void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, Layout
     r = last + 1;
   }
   const int last_row = r - 1;
-  const std::string title =
-      mode == LayoutMode::jx
-          ? "墩台放样表（单位：m）JX：梁端按墩台桩号处路线切线的偏距布置，点桩号、偏距为其在路线上的真实垂足"
-          : "墩台放样表（单位：m）点桩号、偏距为其在路线上的真实垂足";
-  sheet.set_page_setup({kTitleRows, kLabelColumns, starts, bridge, title});
+  const std::string title = (mode == LayoutMode::jx ? kJxTitle : kTitle).in(language);
+  sheet.set_page_setup({kTitleRows, kLabelColumns, starts, bridge, title, page_footer(language)});
   if (last_row > kTitleRows) {
     sheet.set_number_format(cell_range(kTitleRows + 1, 3, last_row, 3), kChainageFormat);
     sheet.set_number_format(cell_range(kTitleRows + 1, 8, last_row, 9), kNumberFormat);
@@ -76,12 +88,13 @@ void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, Layout
 }  // namespace
 
 Workbook setting_out_workbook(const std::vector<layout::SettingOutLine>& lines, LayoutMode mode,
-                              const std::filesystem::path& path, const std::string& bridge) {
+                              const std::filesystem::path& path, const std::string& bridge,
+                              TableLanguage language) {
   Workbook workbook = excel_connect();
   workbook.set_properties({.title = bridge});
-  Sheet& sheet = workbook.add_sheet(kSettingOutSheet);
+  Sheet& sheet = workbook.add_sheet(kSheetName.in(language));
   try {
-    fill(sheet, lines, mode, bridge);
+    fill(sheet, lines, mode, bridge, language);
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }
