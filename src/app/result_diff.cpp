@@ -744,15 +744,24 @@ void bearing_sheet(Sheet& sheet, const ResultDiff& diff, TableLanguage language)
   sheet.frame(cell_range(1, 1, row - 1, 8));
 }
 
+// A sheet of the workbook, its page footer in the table language.
+Sheet& add_sheet(output::Workbook& workbook, const TableText& name, TableLanguage language) {
+  Sheet& sheet = workbook.add_sheet(name.in(language));
+  output::PageSetup setup;
+  setup.footer = output::page_footer(language);
+  sheet.set_page_setup(std::move(setup));
+  return sheet;
+}
+
 }  // namespace
 
 output::Workbook diff_workbook(const ResultDiff& diff, const std::filesystem::path& path, TableLanguage language) {
   output::Workbook workbook = output::excel_connect();
   try {
-    girder_sheet(workbook.add_sheet(kGirderSheet.in(language)), diff, language);
-    pier_line_sheet(workbook.add_sheet(kPierLineSheet.in(language)), diff, language);
-    added_removed_sheet(workbook.add_sheet(kAddedRemovedSheet.in(language)), diff, language);
-    if (diff.bearings_compared) bearing_sheet(workbook.add_sheet(kBearingSheet.in(language)), diff, language);
+    girder_sheet(add_sheet(workbook, kGirderSheet, language), diff, language);
+    pier_line_sheet(add_sheet(workbook, kPierLineSheet, language), diff, language);
+    added_removed_sheet(add_sheet(workbook, kAddedRemovedSheet, language), diff, language);
+    if (diff.bearings_compared) bearing_sheet(add_sheet(workbook, kBearingSheet, language), diff, language);
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }
