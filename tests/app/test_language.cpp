@@ -254,6 +254,39 @@ TEST(InterfaceLanguage, TheCommandLineSpeaksTheLanguageChosen) {
   EXPECT_EQ(window.err.rfind("kelvarn: no display", 0), 0u) << window.err;
 }
 
+// The usage errors in either language, Qt's own parser errors among them
+// (in Chinese Qt speaks its own translation; the command says it again in
+// the catalogue's words, the option with its dashes).
+TEST(InterfaceLanguage, UsageErrorsInBothLanguages) {
+  const Sandbox sandbox;
+  const struct {
+    std::vector<std::string> arguments;
+    const char* chinese;
+    const char* english;
+  } cases[] = {
+      {{"run", "--bogus"}, "kelvarn run：未知选项“--bogus”\n", "kelvarn run: unknown option \"--bogus\"\n"},
+      {{"run", "--json"}, "kelvarn run：“--json”之后缺少值\n", "kelvarn run: missing value after \"--json\"\n"},
+      {{"run", "--strict=1"}, "kelvarn run：“--strict”不接值\n", "kelvarn run: unexpected value after \"--strict\"\n"},
+      {{"-x"}, "kelvarn：未知选项“-x”\n", "kelvarn: unknown option \"-x\"\n"},
+      {{"station", "--landxml", "a.xml", "--chains", "a.dl", "0"},
+       "kelvarn station：--chains 属于主线；LandXML 平面线形自带其桩号方程（断链）\n",
+       "kelvarn station: --chains belongs to a main line; a LandXML alignment brings its own station equations\n"},
+      {{"run", "--mainline", "a.jdx", "--girders", "b.txt", "--jobs", "0"}, "kelvarn run：--jobs 需要整数线程数，至少为 1\n",
+       "kelvarn run: --jobs needs a whole number of threads, at least 1\n"},
+      {{"help", "run", "diff"}, "kelvarn help：至多一个命令名，不能是“run diff”\n",
+       "kelvarn help: one command name at most, not \"run diff\"\n"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [language, expected] : {std::pair{"zh", c.chinese}, std::pair{"en", c.english}}) {
+      std::vector<std::string> arguments{"--lang", language};
+      arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+      const Outcome outcome = sandbox.kelvarn(arguments);
+      EXPECT_EQ(outcome.status, 2) << expected;
+      EXPECT_EQ(outcome.err.rfind(expected, 0), 0u) << outcome.err;
+    }
+  }
+}
+
 // A failed check in Chinese: the box text and its detail both Chinese.
 TEST(InterfaceLanguage, AFailedCheckInChinese) {
   const Sandbox sandbox;
