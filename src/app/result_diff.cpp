@@ -384,7 +384,7 @@ std::string girder_name(const GirderRecord& g) {
 
 std::string joined(const std::vector<std::string>& parts, MessageId separator) {
   std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : say(separator)) + part;
+  for (const std::string& piece : parts) text += (text.empty() ? "" : say(separator)) + piece;
   return text;
 }
 

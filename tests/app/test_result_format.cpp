@@ -153,8 +153,12 @@ TEST(ResultFormat, WarningsCarryPlaceCodeAndEnglishText) {
   header.warnings = {Warning{WarningCode::text_not_a_number, {"bridge.txt", 7, "start station"}, {"12a", "12"}},
                      Warning{WarningCode::level_cross_section, {}, {}}};
   Sandbox sandbox;
+  // Written while the interface speaks Chinese: the texts are English all the same.
+  const kelvarn::app::Language was = kelvarn::app::interface_language();
+  kelvarn::app::set_interface_language(kelvarn::app::Language::zh);
   const fs::path result = sandbox.write_file(
       "warned.json", kelvarn::app::result_json(kelvarn::stationing::GirderData{}, kelvarn::layout::LayoutResult{}, header));
+  kelvarn::app::set_interface_language(was);
   std::vector<std::string> arguments{"-c", kWarnings, kSource + "/docs/result.schema.json", result.string()};
   for (const Warning& warning : header.warnings)
     arguments.push_back(kelvarn::app::warning_text(warning, kelvarn::app::Language::en));
