@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <climits>
 #include <span>
 
 #include "app/english_catalogue.h"
@@ -915,7 +916,7 @@ const QTranslator& english() {
 std::string pattern(MessageId id, Language language, long count) {
   const CatalogueEntry& e = entry(id);
   if (language == Language::zh) return e.source.text;
-  const int n = e.count_arg > 0 ? static_cast<int>(std::max(count, 0L)) : -1;
+  const int n = e.count_arg > 0 ? static_cast<int>(std::clamp(count, 0L, long{INT_MAX})) : -1;
   const QString translated = english().translate("kelvarn", e.source.text, e.source.key, n);
   return translated.isEmpty() ? std::string(e.source.text) : translated.toStdString();
 }
