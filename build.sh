@@ -19,7 +19,7 @@ readonly root
 readonly packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libxlsxwriter-dev zlib1g-dev libpugixml-dev
+  qt6-base-dev qt6-l10n-tools libxlsxwriter-dev zlib1g-dev libpugixml-dev
   libxml2-utils nodejs
   python3-openpyxl python3-ezdxf python3-jsonschema
   xvfb xauth fonts-noto-cjk fonts-liberation2

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/messages.h"
 #include "common/failure.h"
 #include "common/text_input.h"
 
@@ -14,7 +15,7 @@ stationing::ElevationData read_elevation_file(const std::string& path, const sta
 
 ElevationRun elevation_run(const ProgramState& state, const std::string& path) {
   stationing::ElevationData data = read_elevation_file(path, state.chains());
-  if (!data.bearings_given) throw InputError(path, "the file has no bearings section [支座]");
+  if (!data.bearings_given) throw InputError(path, say(MessageId::elevation_no_bearings));
   layout::DeckSeats seats;
   const std::optional<stationing::BearingSeatRow>* rows[2] = {&data.left_seat, &data.right_seat};
   for (Deck deck : kDecks) {
@@ -25,8 +26,9 @@ ElevationRun elevation_run(const ProgramState& state, const std::string& path) {
     }
     for (const stationing::SpanRow& span : state.girders.spans)
       if (on_deck(span.side, deck))
-        throw InputError(path, std::string("the ") + (deck == Deck::left ? "left" : "right") +
-                                   " deck carries span " + span.name + " but has no row in [支座]");
+        throw InputError(path, say(deck == Deck::left ? MessageId::elevation_left_deck_unbeared
+                                                      : MessageId::elevation_right_deck_unbeared,
+                                   {span.name}));
   }
   ElevationRun run;
   run.file = path;

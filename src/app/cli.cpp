@@ -103,8 +103,8 @@ int dispatch(const QString& command, const QStringList& arguments) {
   if (command == "locate") return locate_command(arguments);
   if (command == "help") {
     if (arguments.size() > 2) {
-      std::cerr << "kelvarn help: one command name at most, not \"" << arguments.mid(1).join(' ').toStdString()
-                << "\"\n\n" << usage();
+      std::cerr << say(MessageId::cli_help_one_command, {arguments.mid(1).join(' ').toStdString()}) << "\n\n"
+                << usage();
       return kExitUsage;
     }
     return command_help(arguments.value(1));
@@ -116,9 +116,6 @@ int dispatch(const QString& command, const QStringList& arguments) {
 
 namespace {
 
-constexpr const char* kNoDisplayHint =
-    "kelvarn station, kelvarn run and kelvarn demo work without a display; see \"kelvarn --help\".\n";
-
 // While the window starts: a display that is named but cannot be reached (a
 // stale DISPLAY) makes Qt give up with a fatal message and an abort; the
 // program says "no display" plainly and ends with status 1 instead.  Qt's
@@ -127,10 +124,11 @@ void window_start_messages(QtMsgType type, const QMessageLogContext& context, co
   const bool platform = context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
   if (type == QtFatalMsg || (platform && message.contains("could not connect to display"))) {
     if (type != QtFatalMsg) return;  // the fatal message follows
-    std::cerr << "kelvarn: no display: the window cannot reach the display server";
-    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0')
-      std::cerr << " of DISPLAY=" << display;
-    std::cerr << ".\n" << kNoDisplayHint;
+    const char* display = std::getenv("DISPLAY");
+    std::cerr << (display != nullptr && *display != '\0' ? say(MessageId::cli_display_unreachable_named, {display})
+                                                        : say(MessageId::cli_display_unreachable))
+              << '\n'
+              << say(MessageId::cli_no_display_hint) << '\n';
     std::cerr.flush();
     std::_Exit(kExitFailed);
   }
@@ -209,7 +207,7 @@ int command_line(const QStringList& arguments) {
   parser.addOption(help_option);
   parser.addOption(version_option);
   if (!parser.parse(arguments)) {
-    std::cerr << "kelvarn: " << usage_style(parser.errorText()).toStdString() << "\n\n" << usage();
+    std::cerr << say(MessageId::cli_error, {usage_style(parser.errorText()).toStdString()}) << "\n\n" << usage();
     return kExitUsage;
   }
   const QStringList rest = parser.positionalArguments();

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -11,14 +13,31 @@
 namespace kelvarn::app {
 
 QString usage_style(QString message) {
+  // Qt's own errors, in the language of Qt's translations (Chinese ones are
+  // installed for a Chinese interface): an unknown option named without its
+  // dashes ('foo' for --foo, 'x' for -x), a missing or an unexpected value
+  // named with them.  Each is told by Qt's own pattern and said again in
+  // the catalogue's words.
+  const struct {
+    const char* qt;
+    MessageId id;
+    bool dashes;
+  } known[] = {{"Unknown option '%1'.", MessageId::cli_unknown_option, true},
+               {"Missing value after '%1'.", MessageId::cli_missing_value, false},
+               {"Unexpected value after '%1'.", MessageId::cli_unexpected_value, false}};
+  for (const auto& k : known) {
+    const QString pattern = QCoreApplication::translate("QCommandLineParser", k.qt);
+    const qsizetype at = pattern.indexOf(QLatin1String("%1"));
+    if (at < 0) continue;
+    const QString before = pattern.left(at), after = pattern.mid(at + 2);
+    if (message.size() <= before.size() + after.size() || !message.startsWith(before) || !message.endsWith(after))
+      continue;
+    QString name = message.mid(before.size(), message.size() - before.size() - after.size());
+    if (k.dashes) name.prepend(name.size() == 1 ? "-" : "--");
+    return QString::fromStdString(say(k.id, {name.toStdString()}));
+  }
   message = message.trimmed();
   if (message.endsWith('.')) message.chop(1);
-  // Qt names an unknown option without its dashes: 'foo' for --foo, 'x' for -x.
-  static const QString kUnknown = "Unknown option '";
-  if (message.startsWith(kUnknown) && message.endsWith('\'')) {
-    const QString name = message.mid(kUnknown.size(), message.size() - kUnknown.size() - 1);
-    message = "unknown option \"" + QString(name.size() == 1 ? "-" : "--") + name + "\"";
-  }
   message.replace('\'', '"');
   if (!message.isEmpty() && message.front().isUpper() && !(message.size() > 1 && message[1].isUpper()))
     message.front() = message.front().toLower();

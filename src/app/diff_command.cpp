@@ -15,6 +15,7 @@
 #include "app/commands.h"
 #include "app/messages.h"
 #include "app/result_diff.h"
+#include "app/table_language_option.h"
 #include "common/output_transaction.h"
 #include "output/spreadsheet/spreadsheet.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 int trouble(const std::string& message) {
   std::cout.flush();
-  std::cerr << "kelvarn diff: " << message << '\n';
+  std::cerr << say(MessageId::cli_usage_error, {"diff", message}) << '\n';
   return kExitUsage;  // 2, as diff(1) exits on trouble
 }
 
@@ -46,32 +47,43 @@ int diff_command(const QStringList& arguments) {
   const QCommandLineOption angle_option("angle-tolerance", "angle tolerance", "DEG");
   const QCommandLineOption xlsx_option("xlsx", "workbook", "FILE");
   const QCommandLineOption json_option("json", "JSON file", "FILE");
+  const QCommandLineOption table_lang_option("table-lang", "language of the workbook", "zh|en");
   const QCommandLineOption help_option(QStringList{"h", "help"}, "this help");
   QCommandLineParser parser;
-  parser.addOptions({length_option, angle_option, xlsx_option, json_option, help_option});
+  parser.addOptions({length_option, angle_option, xlsx_option, json_option, table_lang_option, help_option});
   if (!parser.parse(arguments)) return usage_error("diff", parser.errorText(), diff_usage());
   if (parser.isSet(help_option)) {
     std::cout << diff_usage() << diff_help();
     return kExitDone;
   }
+  const auto said = [](MessageId id, const std::vector<std::string>& args = {}) {
+    return QString::fromStdString(say(id, args));
+  };
   const QStringList files = parser.positionalArguments();
-  if (files.size() != 2) return usage_error("diff", "give two result files, OLD.json and NEW.json", diff_usage());
+  if (files.size() != 2) return usage_error("diff", said(MessageId::diff_two_files), diff_usage());
   DiffTolerances tolerances;
   if (parser.isSet(length_option)) {
     const auto value = tolerance(parser.value(length_option));
-    if (!value) return usage_error("diff", "--tolerance needs a number of metres, 0 or more", diff_usage());
+    if (!value) return usage_error("diff", said(MessageId::diff_tolerance_number), diff_usage());
     tolerances.length = *value;
   }
   if (parser.isSet(angle_option)) {
     const auto value = tolerance(parser.value(angle_option));
-    if (!value) return usage_error("diff", "--angle-tolerance needs a number of degrees, 0 or more", diff_usage());
+    if (!value) return usage_error("diff", said(MessageId::diff_angle_tolerance_number), diff_usage());
     tolerances.angle = *value;
   }
   const std::string xlsx = parser.value(xlsx_option).toStdString();
-  if (parser.isSet(xlsx_option) && xlsx.empty()) return usage_error("diff", "--xlsx needs a file name", diff_usage());
+  if (parser.isSet(xlsx_option) && xlsx.empty()) return usage_error("diff", said(MessageId::run_needs_file, {"--xlsx"}), diff_usage());
   const std::string json = parser.value(json_option).toStdString();
   if (parser.isSet(json_option) && json.empty())
-    return usage_error("diff", "--json needs a file name (or - for stdout)", diff_usage());
+    return usage_error("diff", said(MessageId::diff_json_needs_file), diff_usage());
+  output::TableLanguage table_language = output::TableLanguage::zh;
+  if (parser.isSet(table_lang_option)) {
+    const QString value = parser.value(table_lang_option);
+    const auto language = table_language_named(value);
+    if (!language) return usage_error("diff", said(MessageId::table_lang_unknown, {value.toStdString()}), diff_usage());
+    table_language = *language;
+  }
 
   ResultDiff diff;
   try {
@@ -87,7 +99,7 @@ int diff_command(const QStringList& arguments) {
   try {
     OutputTransaction outputs;
     if (!xlsx.empty())
-      output::add_workbook(outputs, std::make_shared<const output::Workbook>(diff_workbook(diff, xlsx)), xlsx);
+      output::add_workbook(outputs, std::make_shared<const output::Workbook>(diff_workbook(diff, xlsx, table_language)), xlsx);
     if (!json.empty()) outputs.add_text(json, diff_json(diff));
     to_standard_output = outputs.writes_standard_output();
     outputs.commit();

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/messages.h"
 #include "common/fp_net.h"
 #include "common/sha256.h"
 #include "common/text_input.h"
@@ -38,7 +39,7 @@ std::string ask(InitializeUi& ui, Dialog which) {
     const FloatingPointFlagsKept kept;
     path = ui.prompt(which, text.title, text.filter);
   }
-  if (!path) throw Cancelled(std::string("the prompt \"") + text.title + "\" was cancelled");
+  if (!path) throw Cancelled(say(MessageId::prompt_cancelled, {text.title}));
   return std::move(*path);
 }
 

@@ -408,7 +408,7 @@ std::optional<std::string> Form1::choose_alignment(const std::vector<std::string
 
 void Form1::show_warnings(const Warnings& warnings) {
   std::string list;
-  for (const Warning& warning : warnings) list += warning_text(warning, Language::zh) + "\n";
+  for (const Warning& warning : warnings) list += warning_text(warning, interface_language()) + "\n";
   services_.show_notice(this, Message{say(MessageId::warnings_title),
                                       say(MessageId::warnings_text, {std::to_string(warnings.size())}),
                                       Icon::warning, list});

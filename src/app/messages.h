@@ -2,13 +2,17 @@
 // failure detail the user reads, and the functions that turn the structured
 // failures and progress events of the core and the writers into them.
 //
-// Each entry has a stable id, a Chinese and an English text, both filled (a
-// test fails on an entry without either).  The program speaks the interface
+// Each entry has a stable key and one source text, the Chinese, which is
+// the program's own language; its English is Qt's translation of that text
+// (translations/kelvarn_en.ts, compiled by lrelease and compiled into the
+// program; messages.cpp says how).  The program speaks the interface
 // language (language.h) in its window, message boxes and command line; the
-// JSON result takes the English texts whatever it is.  An entry takes positional placeholders %1 .. %9 for its values, never a
-// sentence joined from pieces, so that a translation can put them in any
-// order ("%%" is a literal %).  An entry whose count argument may be 1 has
-// a singular English form as well ("1 number", "3 numbers").
+// JSON result takes the English texts whatever it is.  An entry takes
+// positional placeholders %1 .. %9 for its values, never a sentence joined
+// from pieces, so that a translation can put them in any order ("%%" is a
+// literal %).  An entry with a count among its values is a numerus entry:
+// the translation has a form for each of the target language's counts
+// ("%1 number", "%1 numbers"), picked by that value.
 #pragma once
 
 #include <cstddef>
@@ -248,19 +252,119 @@ enum class MessageId {
   table_lang_unknown,  // {the value given}
   // The IFC 4.3 model (bridge.ifc, run --ifc).
   ifc_done_text,  // run's "done" text
+  // The command line's usage errors and failures.
+  route_one_source,
+  route_needs_file,
+  route_chains_on_landxml,
+  route_alignment_needs_landxml,
+  route_alignment_needs_name,
+  run_length_positive,  // {option, value}
+  run_png_width_without_png,
+  run_jobs_count,
+  run_text_height_positive,  // {value}
+  run_quiet_or_verbose,
+  run_warning,  // {warning}: a warning of the run on stderr
+  run_linear_unit,  // {unit name}
+  run_landxml_alignment,  // {name, count}
+  run_landxml_alignment_no_profile,  // {name, count}
+  run_unnamed_alignment,
+  run_landxml_check,  // {deviation, gap, drift, unit}
+  cli_help_one_command,  // {the names given}
+  cli_error,  // {message}: a usage error of kelvarn's own options
+  cli_display_unreachable,
+  cli_display_unreachable_named,  // {DISPLAY}
+  cli_no_display_hint,
+  cli_unknown_option,  // {option with its dashes}
+  cli_missing_value,  // {option with its dashes}
+  cli_unexpected_value,  // {option with its dashes}
+  elevation_no_profile,
+  elevation_no_bearings,
+  elevation_left_deck_unbeared,  // {span}
+  elevation_right_deck_unbeared,  // {span}
+  prompt_cancelled,  // {prompt title}
+  // kelvarn diff: its usage errors, the troubles of its files and its summary.
+  diff_two_files,
+  diff_tolerance_number,
+  diff_angle_tolerance_number,
+  diff_json_needs_file,
+  diff_trouble,  // {file or record, what is wrong}
+  diff_key_missing,  // {key}
+  diff_key_not_number,  // {key}
+  diff_key_not_array,  // {key}
+  diff_key_not_text,  // {key}
+  diff_key_not_whole,  // {key}
+  diff_no_number_at,  // {key, [i] or [i][j]}
+  diff_no_row_at,  // {key, [i]}
+  diff_no_text_at,  // {key, [i]}
+  diff_record_not_object,  // {key[i]}
+  diff_not_json,  // {parser's error, byte}
+  diff_not_object,
+  diff_wrong_format,  // {format, kelvarn-layout-result}
+  diff_format_version,  // {version, newest}
+  diff_not_layout_result,
+  diff_units_unnamed,
+  diff_negative_span_count,
+  diff_span_twice,  // {span}
+  diff_folder,
+  diff_device,
+  diff_cannot_read_because,  // {reason}
+  diff_cannot_read,
+  diff_too_large,
+  diff_units_differ,  // {old file, unit, new file, unit}
+  diff_old,  // {file, format version}
+  diff_new,  // {file, format version}
+  diff_tolerances,  // {length, angle}
+  diff_no_change,  // {count}
+  diff_layout_mode_changed,  // {old, new}
+  diff_spans_added,  // {spans}
+  diff_spans_removed,  // {spans}
+  diff_name_separator,  // between the names of a list
+  diff_girder_added,  // {girder}
+  diff_girder_removed,  // {girder}
+  diff_girders_changed,  // {changed, compared}
+  diff_largest_length_change,  // {change, girder}
+  diff_largest_end_move,  // {distance, girder}
+  diff_largest_angle_change,  // {change, girder}
+  diff_left_girder,  // {span, girder}
+  diff_right_girder,  // {span, girder}
+  diff_girder_changes,  // {girder, changes}
+  diff_change_separator,  // between the changes of a line
+  diff_length_change,  // {old, new, change}
+  diff_alpha_change,  // {old, new, change}
+  diff_beta_change,  // {old, new, change}
+  diff_start_moved,  // {distance}
+  diff_end_moved,  // {distance}
+  diff_pier_lines_moved,  // {count}
+  diff_start_line,  // {span, changes}
+  diff_end_line,  // {span, changes}
+  diff_station_change,  // {old, new, change}
+  diff_skew_change,  // {old, new, change}
+  diff_line_moved,  // {distance}
+  diff_bearings_changed,  // {count}
+  diff_bearing,  // {girder, end, change}
+  diff_bearing_top_change,  // {old, new, change}
+  diff_pad_top_change,  // {old, new, change}
+  diff_bearing_start,  // the bearing end of a diff line
+  diff_bearing_end,
   // The program's window module (the window and the PNG picture) not loadable.
   window_module_failed,  // {the loader's reason}
   entry_count_  // not an entry: the number of entries
 };
 
+// The source text of an entry and its key, as Qt's translation macros
+// (QT_TRANSLATE_NOOP3) give them: the key is the translation's
+// disambiguation, so that two entries of the same Chinese stay two
+// translations.
+struct SourceText {
+  const char* text;  // the Chinese text
+  const char* key;   // the stable name of the entry
+};
+
 struct CatalogueEntry {
   MessageId id;
-  const char* key;     // the stable name of the entry
-  const char* zh;
-  const char* en;
-  int arg_count;       // how many values the entry takes (%1 .. %arg_count)
-  int plural_arg = 0;  // 1-based: the count that picks en_one when it is 1; 0 none
-  const char* en_one = nullptr;
+  SourceText source;
+  int arg_count;      // how many values the entry takes (%1 .. %arg_count)
+  int count_arg = 0;  // 1-based: the value that picks the numerus form of the translation; 0 none
 };
 
 // Every entry, in the order of MessageId.
@@ -271,8 +375,14 @@ const CatalogueEntry& entry(MessageId id);
 // empty); "%%" is a single %.
 std::string fill(std::string_view pattern, const std::vector<std::string>& args);
 
-// The entry's text in the language, filled with the values; the other
-// language's text should this one's be empty.
+// The entry's text in the language before its values are filled in: the
+// source text in Chinese, its translation in English (the numerus form of
+// `count` for a numerus entry, a count below 0 read as 0).  The source text
+// should the translation be missing.
+std::string pattern(MessageId id, Language language, long count = -1);
+
+// The entry's text in the language, filled with the values (the count of a
+// numerus entry is its count_arg value, read as a whole number).
 std::string text(MessageId id, const std::vector<std::string>& args, Language language);
 
 // The interface language of the program: Chinese until the program sets it

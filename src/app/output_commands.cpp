@@ -113,14 +113,16 @@ void add_output(OutputTransaction& outputs, OutputKind kind, const ProgramState&
         // The largest workbook of a run: made and written in memory on a
         // thread of its own while the rest is registered and written.
         output::check_not_open(path);
-        deferred->add(outputs, path, [&state, setting_out, path] {
-          return output::setting_out_workbook(*setting_out, state.girders.layout_mode, path, bridge_name(state))
+        deferred->add(outputs, path, [&state, &plan, setting_out, path] {
+          return output::setting_out_workbook(*setting_out, state.girders.layout_mode, path, bridge_name(state),
+                                              plan.language)
               .bytes(path.string());
         });
       } else {
         output::add_workbook(outputs,
                              std::make_shared<const output::Workbook>(output::setting_out_workbook(
-                                 *setting_out, state.girders.layout_mode, path, bridge_name(state))),
+                                 *setting_out, state.girders.layout_mode, path, bridge_name(state),
+                                 plan.language)),
                              path);
       }
       outputs.add_text(setting_out_csv_path(path), output::setting_out_csv(*setting_out));

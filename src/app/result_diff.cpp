@@ -16,6 +16,7 @@
 #include <set>
 #include <tuple>
 
+#include "app/messages.h"
 #include "app/result_json.h"
 #include "app/version.h"
 #include "output/spreadsheet/spreadsheet.h"
@@ -32,56 +33,63 @@ class Reader {
  public:
   Reader(const std::string& name, const QJsonObject& object) : name_(name), object_(object) {}
 
-  [[noreturn]] void trouble(const std::string& what) const { throw DiffTrouble(name_ + ": " + what); }
+  [[noreturn]] void trouble(const std::string& what) const {
+    throw DiffTrouble(say(MessageId::diff_trouble, {name_, what}));
+  }
+  [[noreturn]] void trouble(MessageId what, const std::vector<std::string>& args = {}) const {
+    trouble(say(what, args));
+  }
 
   bool has(const char* key) const { return object_.contains(key); }
 
   QJsonValue value(const char* key) const {
-    if (!object_.contains(key)) trouble(std::string("no \"") + key + "\" (it is not a complete result)");
+    if (!object_.contains(key)) trouble(MessageId::diff_key_missing, {key});
     return object_.value(key);
   }
   double number(const char* key) const {
     const QJsonValue v = value(key);
-    if (!v.isDouble()) trouble(std::string("\"") + key + "\" is not a number");
+    if (!v.isDouble()) trouble(MessageId::diff_key_not_number, {key});
     return v.toDouble();
   }
   QJsonArray array(const char* key) const {
     const QJsonValue v = value(key);
-    if (!v.isArray()) trouble(std::string("\"") + key + "\" is not an array");
+    if (!v.isArray()) trouble(MessageId::diff_key_not_array, {key});
     return v.toArray();
   }
   std::string text(const char* key) const {
     const QJsonValue v = value(key);
-    if (!v.isString()) trouble(std::string("\"") + key + "\" is not a text");
+    if (!v.isString()) trouble(MessageId::diff_key_not_text, {key});
     return v.toString().toStdString();
   }
   int integer(const char* key) const {
     const double v = number(key);
-    if (v != std::floor(v) || std::fabs(v) > 1e9) trouble(std::string("\"") + key + "\" is not a whole number");
+    if (v != std::floor(v) || std::fabs(v) > 1e9) trouble(MessageId::diff_key_not_whole, {key});
     return static_cast<int>(v);
   }
 
   // Entry i of a per-span array, entry [i][j] of a girder table.
   double at(const char* key, int i) const {
     const QJsonArray a = array(key);
-    if (i >= a.size() || !a.at(i).isDouble()) trouble(std::string("\"") + key + "\" has no number [" + std::to_string(i) + "]");
+    if (i >= a.size() || !a.at(i).isDouble()) trouble(MessageId::diff_no_number_at, {key, index(i)});
     return a.at(i).toDouble();
   }
   double at(const char* key, int i, int j) const {
     const QJsonArray a = array(key);
-    if (i >= a.size() || !a.at(i).isArray()) trouble(std::string("\"") + key + "\" has no row [" + std::to_string(i) + "]");
+    if (i >= a.size() || !a.at(i).isArray()) trouble(MessageId::diff_no_row_at, {key, index(i)});
     const QJsonArray row = a.at(i).toArray();
     if (j >= row.size() || !row.at(j).isDouble())
-      trouble(std::string("\"") + key + "\" has no number [" + std::to_string(i) + "][" + std::to_string(j) + "]");
+      trouble(MessageId::diff_no_number_at, {key, index(i) + index(j)});
     return row.at(j).toDouble();
   }
   std::string text_at(const char* key, int i) const {
     const QJsonArray a = array(key);
-    if (i >= a.size() || !a.at(i).isString()) trouble(std::string("\"") + key + "\" has no text [" + std::to_string(i) + "]");
+    if (i >= a.size() || !a.at(i).isString()) trouble(MessageId::diff_no_text_at, {key, index(i)});
     return a.at(i).toString().toStdString();
   }
 
  private:
+  static std::string index(int i) { return "[" + std::to_string(i) + "]"; }
+
   const std::string& name_;
   const QJsonObject& object_;
 };
@@ -135,7 +143,7 @@ std::vector<Record> records_of(const Reader& r, const char* key, Read read) {
   const QJsonArray array = r.array(key);
   for (int k = 0; k < array.size(); ++k) {
     const std::string where = std::string(key) + "[" + std::to_string(k) + "]";
-    if (!array.at(k).isObject()) r.trouble(where + " is not an object");
+    if (!array.at(k).isObject()) r.trouble(MessageId::diff_record_not_object, {where});
     try {
       records.push_back(read(Reader(where, array.at(k).toObject())));
     } catch (const DiffTrouble& inner) {
@@ -183,39 +191,39 @@ ResultFile parse_result(const std::string& name, const std::string& text) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
   if (error.error != QJsonParseError::NoError)
-    throw DiffTrouble(name + ": not JSON (" + error.errorString().toStdString() + " at byte " +
-                      std::to_string(error.offset) + ")");
-  if (!document.isObject()) throw DiffTrouble(name + ": not a result (the JSON is not an object)");
+    throw DiffTrouble(say(MessageId::diff_trouble,
+                          {name, say(MessageId::diff_not_json,
+                                     {error.errorString().toStdString(), std::to_string(error.offset)})}));
+  if (!document.isObject()) throw DiffTrouble(say(MessageId::diff_trouble, {name, say(MessageId::diff_not_object)}));
   const QJsonObject object = document.object();
   const Reader r(name, object);
   ResultFile result;
   result.name = name;
   if (r.has("format") && r.text("format") != kResultFormat)
-    r.trouble("format \"" + r.text("format") + "\" is not a " + kResultFormat);
+    r.trouble(MessageId::diff_wrong_format, {r.text("format"), kResultFormat});
   if (r.has("format_version")) {
     const QJsonValue v = object.value("format_version");
     const double version = v.toDouble(-1);
     if (!v.isDouble() || version != std::floor(version) || version < 1 || version > kResultFormatVersion)
-      r.trouble("format version " + json_text(v) + " is not one this program reads (1 to " +
-                std::to_string(kResultFormatVersion) + "); a newer kelvarn may read it");
+      r.trouble(MessageId::diff_format_version, {json_text(v), std::to_string(kResultFormatVersion)});
     result.format_version = static_cast<int>(version);
   } else if (!r.has("span_name") || !r.has("girder_length_l")) {
-    r.trouble("not a layout result (neither format_version nor the keys span_name and girder_length_l)");
+    r.trouble(MessageId::diff_not_layout_result);
   }
   if (r.has("units")) {
     const QJsonValue units = object.value("units");
     if (!units.isObject() || !units.toObject().value("linear").isString())
-      r.trouble("\"units\" does not name its linear unit");
+      r.trouble(MessageId::diff_units_unnamed);
     result.linear_unit = units.toObject().value("linear").toString().toStdString();
   }
   result.layout_mode = r.text("layout_mode");
   const int span_count = r.integer("span_count");
-  if (span_count < 0) r.trouble("a negative span_count");
+  if (span_count < 0) r.trouble(MessageId::diff_negative_span_count);
   std::set<std::string> seen;
   for (int i = 0; i < span_count; ++i) {
     result.spans.push_back(r.text_at("span_name", i));
     if (!seen.insert(result.spans.back()).second)
-      r.trouble("span name \"" + result.spans.back() + "\" appears twice; spans are matched by name");
+      r.trouble(MessageId::diff_span_twice, {result.spans.back()});
   }
   result.girders = result.format_version >= 2 && r.has("girders") ? girder_records(r)
                                                                   : girders_from_tables(r, result.spans);
@@ -243,22 +251,24 @@ ResultFile read_result(const std::filesystem::path& path) {
   const std::string name = path.string();
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (std::filesystem::is_directory(status)) throw DiffTrouble(name + ": a folder, not a result file");
+  if (std::filesystem::is_directory(status)) throw DiffTrouble(say(MessageId::diff_trouble, {name, say(MessageId::diff_folder)}));
   // A pipe is read (a result piped in by the shell); a device never holds
   // one and may never end.
   if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status) ||
       std::filesystem::is_socket(status))
-    throw DiffTrouble(name + ": a device, not a result file");
+    throw DiffTrouble(say(MessageId::diff_trouble, {name, say(MessageId::diff_device)}));
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw DiffTrouble(name + ": cannot be read: " + std::strerror(errno));
+  if (!in)
+    throw DiffTrouble(
+        say(MessageId::diff_trouble, {name, say(MessageId::diff_cannot_read_because, {std::strerror(errno)})}));
   std::string text;
   std::string block(std::size_t{1} << 20, '\0');
   while (in) {
     in.read(block.data(), static_cast<std::streamsize>(block.size()));
     text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxResultBytes) throw DiffTrouble(name + ": larger than 1 GiB, not a result file");
+    if (text.size() > kMaxResultBytes) throw DiffTrouble(say(MessageId::diff_trouble, {name, say(MessageId::diff_too_large)}));
   }
-  if (in.bad()) throw DiffTrouble(name + ": cannot be read");
+  if (in.bad()) throw DiffTrouble(say(MessageId::diff_trouble, {name, say(MessageId::diff_cannot_read)}));
   return parse_result(name, text);
 }
 
@@ -284,8 +294,8 @@ Delta moved(double dx, double dy, double tolerance) {
 ResultDiff compare_results(const ResultFile& old_result, const ResultFile& new_result,
                            const DiffTolerances& tolerances) {
   if (old_result.linear_unit != new_result.linear_unit)
-    throw DiffTrouble("the results use different units: " + old_result.name + " \"" + old_result.linear_unit +
-                      "\", " + new_result.name + " \"" + new_result.linear_unit + "\"");
+    throw DiffTrouble(say(MessageId::diff_units_differ, {old_result.name, old_result.linear_unit, new_result.name,
+                                                          new_result.linear_unit}));
   ResultDiff diff;
   diff.old_name = old_result.name;
   diff.new_name = new_result.name;
@@ -368,39 +378,39 @@ std::string fixed(double value, bool sign = false) {
 }
 
 std::string girder_name(const GirderRecord& g) {
-  return "span " + g.span + ", " + g.deck + " deck, girder " + std::to_string(g.girder);
+  return say(g.deck == "left" ? MessageId::diff_left_girder : MessageId::diff_right_girder,
+             {g.span, std::to_string(g.girder)});
 }
 
-std::string list(const std::vector<std::string>& names) {
+std::string joined(const std::vector<std::string>& parts, MessageId separator) {
   std::string text;
-  for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+  for (const std::string& piece : parts) text += (text.empty() ? "" : say(separator)) + piece;
   return text;
 }
 
 // The change of one quantity in a line of the list, "length 29.9723 -> 30.0723 (+0.1000 m)".
-std::string change_text(const char* what, const Delta& d, const char* unit) {
-  return std::string(what) + " " + fixed(d.old_value) + " -> " + fixed(d.new_value) + " (" + fixed(d.change(), true) +
-         unit + ")";
+std::string change_text(MessageId what, const Delta& d) {
+  return say(what, {fixed(d.old_value), fixed(d.new_value), fixed(d.change(), true)});
 }
 
 }  // namespace
 
 std::string diff_summary(const ResultDiff& diff) {
-  std::string out = "old: " + diff.old_name + " (format " + std::to_string(diff.old_version) + ")\n";
-  out += "new: " + diff.new_name + " (format " + std::to_string(diff.new_version) + ")\n";
-  out += "tolerances: " + fixed(diff.tolerances.length) + " m, " + fixed(diff.tolerances.angle) + " deg\n";
-  if (!diff.changed()) {
-    out += "no change (" + std::to_string(diff.girders_compared) + " girders compared)\n";
-    return out;
-  }
+  const auto line = [](MessageId id, const std::vector<std::string>& args) { return say(id, args) + "\n"; };
+  std::string out = line(MessageId::diff_old, {diff.old_name, std::to_string(diff.old_version)});
+  out += line(MessageId::diff_new, {diff.new_name, std::to_string(diff.new_version)});
+  out += line(MessageId::diff_tolerances, {fixed(diff.tolerances.length), fixed(diff.tolerances.angle)});
+  if (!diff.changed()) return out + line(MessageId::diff_no_change, {std::to_string(diff.girders_compared)});
   if (diff.layout_mode_changed)
-    out += "layout mode changed: " + diff.old_layout_mode + " -> " + diff.new_layout_mode + "\n";
-  if (!diff.spans_added.empty()) out += "spans added: " + list(diff.spans_added) + "\n";
-  if (!diff.spans_removed.empty()) out += "spans removed: " + list(diff.spans_removed) + "\n";
-  for (const GirderRecord& g : diff.girders_added) out += "girder added: " + girder_name(g) + "\n";
-  for (const GirderRecord& g : diff.girders_removed) out += "girder removed: " + girder_name(g) + "\n";
-  out += "girders changed: " + std::to_string(diff.girders.size()) + " of " + std::to_string(diff.girders_compared) +
-         "\n";
+    out += line(MessageId::diff_layout_mode_changed, {diff.old_layout_mode, diff.new_layout_mode});
+  if (!diff.spans_added.empty())
+    out += line(MessageId::diff_spans_added, {joined(diff.spans_added, MessageId::diff_name_separator)});
+  if (!diff.spans_removed.empty())
+    out += line(MessageId::diff_spans_removed, {joined(diff.spans_removed, MessageId::diff_name_separator)});
+  for (const GirderRecord& g : diff.girders_added) out += line(MessageId::diff_girder_added, {girder_name(g)});
+  for (const GirderRecord& g : diff.girders_removed) out += line(MessageId::diff_girder_removed, {girder_name(g)});
+  out += line(MessageId::diff_girders_changed,
+              {std::to_string(diff.girders.size()), std::to_string(diff.girders_compared)});
   if (!diff.girders.empty()) {
     const GirderChange* by_length = &diff.girders.front();
     const GirderChange* by_move = by_length;
@@ -412,39 +422,46 @@ std::string diff_summary(const ResultDiff& diff) {
       if (end_move(c) > end_move(*by_move)) by_move = &c;
       if (angle(c) > angle(*by_angle)) by_angle = &c;
     }
-    out += "largest length change: " + fixed(by_length->length.change(), true) + " m (" +
-           girder_name(by_length->new_girder) + ")\n";
-    out += "largest end point move: " + fixed(end_move(*by_move)) + " m (" + girder_name(by_move->new_girder) + ")\n";
-    out += "largest angle change: " + fixed(angle(*by_angle)) + " deg (" + girder_name(by_angle->new_girder) + ")\n";
+    out += line(MessageId::diff_largest_length_change,
+                {fixed(by_length->length.change(), true), girder_name(by_length->new_girder)});
+    out += line(MessageId::diff_largest_end_move, {fixed(end_move(*by_move)), girder_name(by_move->new_girder)});
+    out += line(MessageId::diff_largest_angle_change, {fixed(angle(*by_angle)), girder_name(by_angle->new_girder)});
     for (const GirderChange& c : diff.girders) {
-      std::string line = "  " + girder_name(c.new_girder) + ":";
-      std::string parts;
-      const auto add = [&](const std::string& part) { parts += (parts.empty() ? " " : "; ") + part; };
-      if (c.length.beyond) add(change_text("length", c.length, " m"));
-      if (c.alpha.beyond) add(change_text("alpha", c.alpha, " deg"));
-      if (c.beta.beyond) add(change_text("beta", c.beta, " deg"));
-      if (c.start_moved.beyond) add("start moved " + fixed(c.start_moved.new_value) + " m");
-      if (c.end_moved.beyond) add("end moved " + fixed(c.end_moved.new_value) + " m");
-      out += line + parts + "\n";
+      std::vector<std::string> parts;
+      if (c.length.beyond) parts.push_back(change_text(MessageId::diff_length_change, c.length));
+      if (c.alpha.beyond) parts.push_back(change_text(MessageId::diff_alpha_change, c.alpha));
+      if (c.beta.beyond) parts.push_back(change_text(MessageId::diff_beta_change, c.beta));
+      if (c.start_moved.beyond) parts.push_back(say(MessageId::diff_start_moved, {fixed(c.start_moved.new_value)}));
+      if (c.end_moved.beyond) parts.push_back(say(MessageId::diff_end_moved, {fixed(c.end_moved.new_value)}));
+      out += line(MessageId::diff_girder_changes,
+                  {girder_name(c.new_girder), joined(parts, MessageId::diff_change_separator)});
     }
   }
   if (!diff.pier_lines.empty()) {
-    out += "pier lines moved: " + std::to_string(diff.pier_lines.size()) + "\n";
+    out += line(MessageId::diff_pier_lines_moved, {std::to_string(diff.pier_lines.size())});
     for (const PierLineChange& p : diff.pier_lines) {
-      std::string parts;
-      const auto add = [&](const std::string& part) { parts += (parts.empty() ? " " : "; ") + part; };
-      if (p.station.beyond) add(change_text("station", p.station, " m"));
-      if (p.skew.beyond) add(change_text("skew", p.skew, " deg"));
-      if (p.moved.beyond) add("moved " + fixed(p.moved.new_value) + " m");
-      out += "  span " + p.new_line.span + " " + p.new_line.end + " line:" + parts + "\n";
+      std::vector<std::string> parts;
+      if (p.station.beyond) parts.push_back(change_text(MessageId::diff_station_change, p.station));
+      if (p.skew.beyond) parts.push_back(change_text(MessageId::diff_skew_change, p.skew));
+      if (p.moved.beyond) parts.push_back(say(MessageId::diff_line_moved, {fixed(p.moved.new_value)}));
+      out += line(p.new_line.end == "start" ? MessageId::diff_start_line : MessageId::diff_end_line,
+                  {p.new_line.span, joined(parts, MessageId::diff_change_separator)});
     }
   }
   if (!diff.bearings.empty()) {
-    out += "bearing elevations changed: " + std::to_string(diff.bearings.size()) + "\n";
-    for (const BearingChange& b : diff.bearings)
-      out += "  span " + b.new_bearing.span + ", " + b.new_bearing.deck + " deck, girder " +
-             std::to_string(b.new_bearing.girder) + ", " + b.new_bearing.end + ": " +
-             change_text(b.what.c_str(), b.elevation, " m") + "\n";
+    out += line(MessageId::diff_bearings_changed, {std::to_string(diff.bearings.size())});
+    for (const BearingChange& b : diff.bearings) {
+      GirderRecord g;
+      g.span = b.new_bearing.span;
+      g.deck = b.new_bearing.deck;
+      g.girder = b.new_bearing.girder;
+      out += line(MessageId::diff_bearing,
+                  {girder_name(g), say(b.new_bearing.end == "start" ? MessageId::diff_bearing_start
+                                                                    : MessageId::diff_bearing_end),
+                   change_text(b.what == "bearing_top" ? MessageId::diff_bearing_top_change
+                                                       : MessageId::diff_pad_top_change,
+                               b.elevation)});
+    }
   }
   return out;
 }
@@ -557,13 +574,40 @@ std::string diff_json(const ResultDiff& diff) {
 namespace {
 
 using output::Sheet;
+using output::TableLanguage;
+using output::TableText;
 using output::cell_range;
 
 constexpr const char* kNumberFormat = "0.000";
 constexpr const char* kSymbolFont = "Times New Roman";
 constexpr unsigned kHighlight = 0xFFFF00;  // a change beyond its tolerance
 
-const char* deck_text(const std::string& deck) { return deck == "left" ? "左幅" : "右幅"; }
+// The workbook's texts in the table language (output/table_language.h);
+// the Chinese, the default, as the workbook has always had them.
+constexpr TableText kSpanHead{"标识", "Span"}, kDeckHead{"位置", "Deck"}, kGirderHead{"编号", "Girder"};
+constexpr TableText kOldHead{"原值", "Old"}, kNewHead{"新值", "New"}, kChangeHead{"变化", "Change"};
+constexpr TableText kLengthHead{"梁长L(m)", "Length L(m)"};
+// The heads with a degree sign, and its place (1-based) in each language.
+struct DegreeHead {
+  TableText text;
+  int zh_at, en_at;
+};
+constexpr DegreeHead kAlphaHead{{"α(°)", "Angle α(°)"}, 3, 9}, kBetaHead{{"β(°)", "Angle β(°)"}, 3, 9};
+constexpr DegreeHead kSkewHead{{"斜交角(°)", "Skew(°)"}, 5, 6};
+constexpr TableText kStartMovedHead{"起点位移(m)", "Start moved (m)"}, kEndMovedHead{"终点位移(m)", "End moved (m)"};
+constexpr TableText kLineHead{"墩线", "Line"}, kStationHead{"桩号(m)", "Station (m)"}, kMovedHead{"移动(m)", "Moved (m)"};
+constexpr TableText kStart{"起点", "Start"}, kEnd{"终点", "End"};
+constexpr TableText kItemHead{"项目", "Item"}, kEndHead{"端", "End"}, kElevationHead{"高程(m)", "Elevation (m)"};
+constexpr TableText kSpanAdded{"增加跨", "Span added"}, kSpanRemoved{"删除跨", "Span removed"};
+constexpr TableText kGirderAdded{"增加梁", "Girder added"}, kGirderRemoved{"删除梁", "Girder removed"};
+constexpr TableText kBearingTop{"支座顶", "Bearing top"}, kPadTop{"垫石顶", "Pad top"};
+constexpr TableText kLeftDeck{"左幅", "Left"}, kRightDeck{"右幅", "Right"};
+constexpr TableText kGirderSheet{"梁长变化", "Girder changes"}, kPierLineSheet{"墩线变化", "Pier line changes"};
+constexpr TableText kAddedRemovedSheet{"增减", "Added and removed"}, kBearingSheet{"支座高程变化", "Bearing changes"};
+
+const char* deck_text(const std::string& deck, TableLanguage language) {
+  return (deck == "left" ? kLeftDeck : kRightDeck).in(language);
+}
 
 std::string label_of(const GirderRecord& g) {
   std::string label(1, g.deck == "left" ? 'L' : 'R');
@@ -573,13 +617,17 @@ std::string label_of(const GirderRecord& g) {
 
 // A head over three columns (old, new, change) at column c, its degree sign
 // in the symbol font like the girder length table's.
-void triple_head(Sheet& sheet, int c, const char* text, int degree_at) {
+void triple_head(Sheet& sheet, int c, const char* text, int degree_at, TableLanguage language) {
   sheet.merge(cell_range(1, c, 1, c + 2));
   sheet.set_text(1, c, text);
   if (degree_at > 0) sheet.set_font_run(1, c, degree_at, 1, kSymbolFont);
-  sheet.set_text(2, c, "原值");
-  sheet.set_text(2, c + 1, "新值");
-  sheet.set_text(2, c + 2, "变化");
+  sheet.set_text(2, c, kOldHead.in(language));
+  sheet.set_text(2, c + 1, kNewHead.in(language));
+  sheet.set_text(2, c + 2, kChangeHead.in(language));
+}
+
+void triple_head(Sheet& sheet, int c, const DegreeHead& head, TableLanguage language) {
+  triple_head(sheet, c, head.text.in(language), language == TableLanguage::en ? head.en_at : head.zh_at, language);
 }
 
 void single_head(Sheet& sheet, int c, const char* text) {
@@ -599,23 +647,24 @@ void distance(Sheet& sheet, int row, int c, const Delta& d) {
   if (d.beyond) sheet.set_fill(row, c, kHighlight);
 }
 
-void girder_sheet(Sheet& sheet, const ResultDiff& diff) {
-  single_head(sheet, 1, "标识");
-  single_head(sheet, 2, "位置");
-  single_head(sheet, 3, "编号");
-  triple_head(sheet, 4, "梁长L(m)", 0);
-  triple_head(sheet, 7, "α(°)", 3);
-  triple_head(sheet, 10, "β(°)", 3);
-  single_head(sheet, 13, "起点位移(m)");
-  single_head(sheet, 14, "终点位移(m)");
+void girder_sheet(Sheet& sheet, const ResultDiff& diff, TableLanguage language) {
+  const bool en = language == TableLanguage::en;
+  single_head(sheet, 1, kSpanHead.in(language));
+  single_head(sheet, 2, kDeckHead.in(language));
+  single_head(sheet, 3, kGirderHead.in(language));
+  triple_head(sheet, 4, kLengthHead.in(language), 0, language);
+  triple_head(sheet, 7, kAlphaHead, language);
+  triple_head(sheet, 10, kBetaHead, language);
+  single_head(sheet, 13, kStartMovedHead.in(language));
+  single_head(sheet, 14, kEndMovedHead.in(language));
   sheet.set_column_width(1, 10);
-  for (int c = 2; c <= 3; ++c) sheet.set_column_width(c, 6);
+  for (int c = 2; c <= 3; ++c) sheet.set_column_width(c, en ? 8 : 6);
   for (int c = 4; c <= 12; ++c) sheet.set_column_width(c, 9);
-  for (int c = 13; c <= 14; ++c) sheet.set_column_width(c, 11);
+  for (int c = 13; c <= 14; ++c) sheet.set_column_width(c, en ? 15 : 11);
   int row = 3;
   for (const GirderChange& c : diff.girders) {
     sheet.set_text(row, 1, c.new_girder.span);
-    sheet.set_text(row, 2, deck_text(c.new_girder.deck));
+    sheet.set_text(row, 2, deck_text(c.new_girder.deck, language));
     sheet.set_text(row, 3, label_of(c.new_girder));
     triple(sheet, row, 4, c.length);
     triple(sheet, row, 7, c.alpha);
@@ -628,20 +677,20 @@ void girder_sheet(Sheet& sheet, const ResultDiff& diff) {
   sheet.frame(cell_range(1, 1, row - 1, 14));
 }
 
-void pier_line_sheet(Sheet& sheet, const ResultDiff& diff) {
-  single_head(sheet, 1, "标识");
-  single_head(sheet, 2, "墩线");
-  triple_head(sheet, 3, "桩号(m)", 0);
-  triple_head(sheet, 6, "斜交角(°)", 5);
-  single_head(sheet, 9, "移动(m)");
+void pier_line_sheet(Sheet& sheet, const ResultDiff& diff, TableLanguage language) {
+  single_head(sheet, 1, kSpanHead.in(language));
+  single_head(sheet, 2, kLineHead.in(language));
+  triple_head(sheet, 3, kStationHead.in(language), 0, language);
+  triple_head(sheet, 6, kSkewHead, language);
+  single_head(sheet, 9, kMovedHead.in(language));
   sheet.set_column_width(1, 10);
   sheet.set_column_width(2, 6);
   for (int c = 3; c <= 8; ++c) sheet.set_column_width(c, 11);
-  sheet.set_column_width(9, 9);
+  sheet.set_column_width(9, language == TableLanguage::en ? 11 : 9);
   int row = 3;
   for (const PierLineChange& p : diff.pier_lines) {
     sheet.set_text(row, 1, p.new_line.span);
-    sheet.set_text(row, 2, p.new_line.end == "start" ? "起点" : "终点");
+    sheet.set_text(row, 2, (p.new_line.end == "start" ? kStart : kEnd).in(language));
     triple(sheet, row, 3, p.station);
     triple(sheet, row, 6, p.skew);
     distance(sheet, row, 9, p.moved);
@@ -651,40 +700,43 @@ void pier_line_sheet(Sheet& sheet, const ResultDiff& diff) {
   sheet.frame(cell_range(1, 1, row - 1, 9));
 }
 
-void added_removed_sheet(Sheet& sheet, const ResultDiff& diff) {
-  const char* heads[] = {"项目", "标识", "位置", "编号"};
-  for (int c = 1; c <= 4; ++c) sheet.set_text(1, c, heads[c - 1]);
-  sheet.set_column_width(1, 10);
+void added_removed_sheet(Sheet& sheet, const ResultDiff& diff, TableLanguage language) {
+  const TableText heads[] = {kItemHead, kSpanHead, kDeckHead, kGirderHead};
+  for (int c = 1; c <= 4; ++c) sheet.set_text(1, c, heads[c - 1].in(language));
+  sheet.set_column_width(1, language == TableLanguage::en ? 16 : 10);
   sheet.set_column_width(2, 10);
   int row = 2;
-  for (const std::string& s : diff.spans_added) sheet.set_text(row, 1, "增加跨"), sheet.set_text(row++, 2, s);
-  for (const std::string& s : diff.spans_removed) sheet.set_text(row, 1, "删除跨"), sheet.set_text(row++, 2, s);
-  const std::pair<const char*, const std::vector<GirderRecord>*> lists[] = {{"增加梁", &diff.girders_added},
-                                                                            {"删除梁", &diff.girders_removed}};
+  for (const std::string& s : diff.spans_added)
+    sheet.set_text(row, 1, kSpanAdded.in(language)), sheet.set_text(row++, 2, s);
+  for (const std::string& s : diff.spans_removed)
+    sheet.set_text(row, 1, kSpanRemoved.in(language)), sheet.set_text(row++, 2, s);
+  const std::pair<TableText, const std::vector<GirderRecord>*> lists[] = {{kGirderAdded, &diff.girders_added},
+                                                                          {kGirderRemoved, &diff.girders_removed}};
   for (const auto& [what, girders] : lists)
     for (const GirderRecord& g : *girders) {
-      sheet.set_text(row, 1, what);
+      sheet.set_text(row, 1, what.in(language));
       sheet.set_text(row, 2, g.span);
-      sheet.set_text(row, 3, deck_text(g.deck));
+      sheet.set_text(row, 3, deck_text(g.deck, language));
       sheet.set_text(row++, 4, label_of(g));
     }
   sheet.frame(cell_range(1, 1, row - 1, 4));
 }
 
-void bearing_sheet(Sheet& sheet, const ResultDiff& diff) {
-  const char* heads[] = {"标识", "位置", "编号", "端", "项目"};
-  for (int c = 1; c <= 5; ++c) single_head(sheet, c, heads[c - 1]);
-  triple_head(sheet, 6, "高程(m)", 0);
+void bearing_sheet(Sheet& sheet, const ResultDiff& diff, TableLanguage language) {
+  const TableText heads[] = {kSpanHead, kDeckHead, kGirderHead, kEndHead, kItemHead};
+  for (int c = 1; c <= 5; ++c) single_head(sheet, c, heads[c - 1].in(language));
+  triple_head(sheet, 6, kElevationHead.in(language), 0, language);
+  if (language == TableLanguage::en) sheet.set_column_width(5, 12);  // "Bearing top"
   int row = 3;
   for (const BearingChange& b : diff.bearings) {
     sheet.set_text(row, 1, b.new_bearing.span);
-    sheet.set_text(row, 2, deck_text(b.new_bearing.deck));
+    sheet.set_text(row, 2, deck_text(b.new_bearing.deck, language));
     GirderRecord g;
     g.deck = b.new_bearing.deck;
     g.girder = b.new_bearing.girder;
     sheet.set_text(row, 3, label_of(g));
-    sheet.set_text(row, 4, b.new_bearing.end == "start" ? "起点" : "终点");
-    sheet.set_text(row, 5, b.what == "bearing_top" ? "支座顶" : "垫石顶");
+    sheet.set_text(row, 4, (b.new_bearing.end == "start" ? kStart : kEnd).in(language));
+    sheet.set_text(row, 5, (b.what == "bearing_top" ? kBearingTop : kPadTop).in(language));
     triple(sheet, row, 6, b.elevation);
     ++row;
   }
@@ -692,15 +744,24 @@ void bearing_sheet(Sheet& sheet, const ResultDiff& diff) {
   sheet.frame(cell_range(1, 1, row - 1, 8));
 }
 
+// A sheet of the workbook, its page footer in the table language.
+Sheet& add_sheet(output::Workbook& workbook, const TableText& name, TableLanguage language) {
+  Sheet& sheet = workbook.add_sheet(name.in(language));
+  output::PageSetup setup;
+  setup.footer = output::page_footer(language);
+  sheet.set_page_setup(std::move(setup));
+  return sheet;
+}
+
 }  // namespace
 
-output::Workbook diff_workbook(const ResultDiff& diff, const std::filesystem::path& path) {
+output::Workbook diff_workbook(const ResultDiff& diff, const std::filesystem::path& path, TableLanguage language) {
   output::Workbook workbook = output::excel_connect();
   try {
-    girder_sheet(workbook.add_sheet("梁长变化"), diff);
-    pier_line_sheet(workbook.add_sheet("墩线变化"), diff);
-    added_removed_sheet(workbook.add_sheet("增减"), diff);
-    if (diff.bearings_compared) bearing_sheet(workbook.add_sheet("支座高程变化"), diff);
+    girder_sheet(add_sheet(workbook, kGirderSheet, language), diff, language);
+    pier_line_sheet(add_sheet(workbook, kPierLineSheet, language), diff, language);
+    added_removed_sheet(add_sheet(workbook, kAddedRemovedSheet, language), diff, language);
+    if (diff.bearings_compared) bearing_sheet(add_sheet(workbook, kBearingSheet, language), diff, language);
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }

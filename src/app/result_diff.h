@@ -139,8 +139,10 @@ std::string diff_json(const ResultDiff& diff);
 
 // The comparison as a workbook in the style of the tables: one row per
 // changed girder, a sheet of moved pier lines and one of added and removed
-// spans and girders; the changes beyond a tolerance highlighted.  `path`
-// names the file in a Failure; the caller writes it (output::add_workbook).
-output::Workbook diff_workbook(const ResultDiff& diff, const std::filesystem::path& path);
+// spans and girders; the changes beyond a tolerance highlighted.  Its texts
+// in the table language (Chinese by default).  `path` names the file in a
+// Failure; the caller writes it (output::add_workbook).
+output::Workbook diff_workbook(const ResultDiff& diff, const std::filesystem::path& path,
+                               output::TableLanguage language = output::TableLanguage::zh);
 
 }  // namespace kelvarn::app

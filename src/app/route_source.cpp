@@ -4,6 +4,7 @@
 
 #include "alignment/interchange.h"
 #include "alignment/landxml_route.h"
+#include "app/messages.h"
 #include "common/failure.h"
 #include "common/text_input.h"
 
@@ -55,10 +56,16 @@ SourcedRoute read_route_source(const RouteSource& source) {
   return out;
 }
 
+namespace {
+
+QString said(MessageId id) { return QString::fromStdString(say(id)); }
+
+}  // namespace
+
 std::variant<RouteSource, QString> route_source_from(const QCommandLineParser& parser, const RouteOptions& options) {
   const int given = int(parser.isSet(options.mainline)) + int(parser.isSet(options.interchange)) +
                     int(parser.isSet(options.landxml));
-  if (given != 1) return QString("give one of --mainline FILE, --interchange FILE and --landxml FILE");
+  if (given != 1) return said(MessageId::route_one_source);
   RouteSource source;
   if (parser.isSet(options.mainline)) {
     source.engine = Engine::mainline;
@@ -70,18 +77,18 @@ std::variant<RouteSource, QString> route_source_from(const QCommandLineParser& p
     source.engine = Engine::landxml;
     source.alignment = parser.value(options.landxml).toStdString();
   }
-  if (source.alignment.empty()) return QString("the alignment option needs a file name");
+  if (source.alignment.empty()) return said(MessageId::route_needs_file);
   if (parser.isSet(options.chains)) {
     if (source.engine == Engine::interchange)
-      return QString("--chains belongs to a main line; an interchange ramp has no broken chains");
+      return said(MessageId::run_chains_on_ramp);
     if (source.engine == Engine::landxml)
-      return QString("--chains belongs to a main line; a LandXML alignment brings its own station equations");
+      return said(MessageId::route_chains_on_landxml);
     source.chains = parser.value(options.chains).toStdString();
   }
   if (parser.isSet(options.alignment)) {
-    if (source.engine != Engine::landxml) return QString("--alignment picks an alignment of a LandXML file (--landxml)");
+    if (source.engine != Engine::landxml) return said(MessageId::route_alignment_needs_landxml);
     source.alignment_name = parser.value(options.alignment).toStdString();
-    if (source.alignment_name.empty()) return QString("--alignment needs a name");
+    if (source.alignment_name.empty()) return said(MessageId::route_alignment_needs_name);
   }
   return source;
 }

@@ -187,18 +187,17 @@ RouteFacts route_facts(const ProgramState& state) {
 std::string route_summary(const ProgramState& state) {
   std::string out;
   if (state.unit != LinearUnit::meter)
-    out += std::string("linear unit: ") + alignment::landxml::unit_name(state.unit) + " (every length, station and "
-           "coordinate of the run)\n";
+    out += say(MessageId::run_linear_unit, {alignment::landxml::unit_name(state.unit)}) + "\n";
   if (state.engine == Engine::landxml) {
-    out += "alignment: " + (state.alignment_name.empty() ? std::string("(no name)") : state.alignment_name) +
-           " (LandXML, " + std::to_string(state.chains().chain_count) + " station equations, " +
-           (state.profile ? "with" : "no") + " vertical profile)\n";
+    const std::string name = state.alignment_name.empty() ? say(MessageId::run_unnamed_alignment) : state.alignment_name;
+    out += say(state.profile ? MessageId::run_landxml_alignment : MessageId::run_landxml_alignment_no_profile,
+               {name, std::to_string(state.chains().chain_count)}) +
+           "\n";
     if (state.landxml_consistency) {
       const alignment::landxml::Consistency& c = *state.landxml_consistency;
-      const char* unit = unit_symbol(state.unit);
-      out += "LandXML check: largest element deviation " + shortest_text(c.largest_deviation) + " " + unit +
-             ", largest gap " + shortest_text(c.largest_gap) + " " + unit + ", drift of the chained route " +
-             shortest_text(c.chained_drift) + " " + unit + "\n";
+      out += say(MessageId::run_landxml_check, {shortest_text(c.largest_deviation), shortest_text(c.largest_gap),
+                                                shortest_text(c.chained_drift), unit_symbol(state.unit)}) +
+             "\n";
     }
   }
   return out;
@@ -305,8 +304,6 @@ std::optional<double> positive_length(const QString& text) {
   return value;
 }
 
-QString quoted(const QString& value) { return "\"" + value + "\""; }
-
 void set_colours(cad::PlanSettings& plan, const std::vector<double>& c) {
   plan.design_line_color = c[0];
   plan.reference_line_color = c[1];
@@ -370,7 +367,8 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
     if (!parser.isSet(*option)) continue;
     const QString value = parser.value(*option);
     if (!positive_length(value))
-      return "--" + option->names().first() + " needs a finite number of metres greater than 0, not " + quoted(value);
+      return QString::fromStdString(
+          say(MessageId::run_length_positive, {"--" + option->names().first().toStdString(), value.toStdString()}));
     *text = value.trimmed().toStdString();
   }
   run.json = parser.value(options.json).toStdString();
@@ -382,17 +380,17 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   run.png = parser.value(options.png).toStdString();
   if (parser.isSet(options.png) && run.png.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--png"}));
   if (parser.isSet(options.png_width)) {
-    if (!parser.isSet(options.png)) return QString("--png-width belongs to --png FILE, which is not given");
+    if (!parser.isSet(options.png)) return QString::fromStdString(say(MessageId::run_png_width_without_png));
     bool whole = false;
     run.png_width = parser.value(options.png_width).trimmed().toInt(&whole);
     if (!whole || run.png_width < 16 || run.png_width > 20000)
       return QString::fromStdString(say(MessageId::run_png_width_range));
   }
   run.elevations = parser.value(options.elevations).toStdString();
-  if (parser.isSet(options.elevations) && run.elevations.empty()) return QString("--elevations needs a file name");
+  if (parser.isSet(options.elevations) && run.elevations.empty()) return QString::fromStdString(say(MessageId::run_needs_file, {"--elevations"}));
   if (parser.isSet(options.jobs)) {
     const std::optional<unsigned> jobs = job_count(parser.value(options.jobs));
-    if (!jobs) return QString("--jobs needs a whole number of threads, at least 1");
+    if (!jobs) return QString::fromStdString(say(MessageId::run_jobs_count));
     run.jobs = *jobs;
   }
   if (parser.isSet(options.table_lang)) {
@@ -407,7 +405,9 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   run.plan.cantilever_lines = !parser.isSet(options.no_cantilever_lines);
   if (parser.isSet(options.text_height)) {
     const std::optional<double> height = positive_length(parser.value(options.text_height));
-    if (!height) return "--text-height needs a number greater than 0, not " + quoted(parser.value(options.text_height));
+    if (!height)
+      return QString::fromStdString(
+          say(MessageId::run_text_height_positive, {parser.value(options.text_height).toStdString()}));
     run.plan.label_height = *height;
   }
   if (parser.isSet(options.colors)) {
@@ -418,7 +418,7 @@ std::variant<BridgeRun, QString> read_run(const QCommandLineParser& parser, cons
   run.strict = parser.isSet(options.strict);
   run.quiet = parser.isSet(options.quiet);
   run.verbose = parser.isSet(options.verbose);
-  if (run.quiet && run.verbose) return QString("--quiet and --verbose exclude each other");
+  if (run.quiet && run.verbose) return QString::fromStdString(say(MessageId::run_quiet_or_verbose));
   return run;
 }
 
@@ -490,7 +490,7 @@ namespace {
 // The warnings of the run on stderr, one line each, in the order found.
 void print_warnings(const Warnings& warnings) {
   std::cout.flush();
-  for (const Warning& warning : warnings) std::cerr << "warning: " << warning_text(warning, Language::en) << '\n';
+  for (const Warning& warning : warnings) std::cerr << say(MessageId::run_warning, {warning_text(warning, interface_language())}) << '\n';
   std::cerr.flush();
 }
 

@@ -192,7 +192,7 @@ std::string landxml_of(const StationRequest& request, const SourcedRoute& route)
   if (!request.elevations.empty()) {
     const stationing::ElevationData data =
         stationing::read_elevation_data(read_text_file(request.elevations), route.stationed->chains());
-    if (!data.profile) throw InputError(request.elevations, "the file has no vertical profile ([纵断面])");
+    if (!data.profile) throw InputError(request.elevations, say(MessageId::elevation_no_profile));
     out.profile.clear();
     for (const alignment::ProfileElement& e : data.profile->elements())
       out.profile.push_back({e.station, e.elevation, e.has_curve ? e.radius : 0, 0});
@@ -213,7 +213,7 @@ void read_elevations(const StationRequest& request, const SourcedRoute& route, E
   if (!request.elevations.empty()) out.data = read_elevation_file(request.elevations, route.stationed->chains());
   out.profile = out.data && out.data->profile ? &*out.data->profile : (route.profile ? &*route.profile : nullptr);
   if (out.data && out.profile == nullptr)
-    throw InputError(request.elevations, "the file has no vertical profile [纵断面]");
+    throw InputError(request.elevations, say(MessageId::elevation_no_profile));
 }
 
 // The short answer, as the command has always printed it: with an offset or

@@ -1,11 +1,15 @@
 // The interface language: how it is chosen (--lang, KELVARN_LANG, the
-// locale), that every text of the catalogue has both languages, and that the
-// command line speaks the language chosen.
+// locale), that every text of the catalogue has its English translation,
+// and that the command line speaks the language chosen.
 #include "app/language.h"
 
+#include <QFile>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,38 +83,132 @@ TEST(InterfaceLanguage, TheLangOptionIsTakenOut) {
   EXPECT_EQ(unknown.unknown, std::optional<std::string>("fr"));
 }
 
-bool has_chinese(const std::string& text) {
-  for (const unsigned char c : text)
-    if (c >= 0xE0) return true;  // the lead byte of a three-byte UTF-8 character (CJK among them)
-  return false;
+// A text with its signs and names taken out: the Greek angle names, the
+// degree sign and the dash are signs in either language, and the section
+// names of the input files ("[支座]") are the files' own, not Chinese text.
+std::string without_signs(std::string text) {
+  for (const char* sign : {"α", "β", "°", "—"})
+    for (std::size_t at; (at = text.find(sign)) != std::string::npos;) text.erase(at, std::string(sign).size());
+  for (std::size_t at; (at = text.find('[')) != std::string::npos && text.find(']', at) != std::string::npos;)
+    text.erase(at, text.find(']', at) - at + 1);
+  return text;
 }
 
-bool has_letters(const std::string& text) {
-  for (const unsigned char c : text)
-    if (std::isalpha(c)) return true;
-  return false;
+bool has_non_ascii(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// Every entry in both languages: neither side empty, no Chinese left in an
-// English text, and a Chinese text that is not the English one left over
-// (unless the entry is only placeholders and signs, "%1 — %2").
+// The placeholders a pattern names, %1 .. %9 ("%%" is none).
+std::set<int> placeholders(const std::string& pattern) {
+  std::set<int> found;
+  for (std::size_t at = 0; at + 1 < pattern.size(); ++at) {
+    if (pattern[at] != '%') continue;
+    if (pattern[at + 1] >= '1' && pattern[at + 1] <= '9') found.insert(pattern[at + 1] - '0');
+    ++at;
+  }
+  return found;
+}
+
+// Every entry in both languages, each numerus form of the English: the
+// Chinese is its source text, the English a translation of it (no Chinese
+// left in it, and not the source text unless that is only placeholders,
+// ASCII and signs: "%1 — %2"), and both name exactly the entry's
+// placeholders %1 .. %arg_count.
 TEST(InterfaceLanguage, EveryEntryIsTranslated) {
-  for (const kelvarn::app::CatalogueEntry& e : kelvarn::app::catalogue()) {
-    SCOPED_TRACE(e.key);
-    EXPECT_NE(*e.zh, '\0') << "no Chinese text";
-    EXPECT_NE(*e.en, '\0') << "no English text";
-    for (const char* english : {e.en, e.en_one ? e.en_one : ""}) {
-      std::string without_signs = english;
-      // The Greek angle names and the dash are signs, not Chinese.
-      for (const char* sign : {"α", "β", "°", "—"})
-        for (std::size_t at; (at = without_signs.find(sign)) != std::string::npos;)
-          without_signs.erase(at, std::string(sign).size());
-      EXPECT_FALSE(has_chinese(without_signs)) << english;
-    }
-    if (has_letters(e.en) && std::string(e.en).find("kelvarn") != 0) {
-      EXPECT_NE(std::string(e.zh), std::string(e.en)) << "the Chinese text is the English one";
+  const auto entries = kelvarn::app::catalogue();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(kelvarn::app::MessageId::entry_count_));
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const kelvarn::app::CatalogueEntry& e = entries[k];
+    SCOPED_TRACE(e.source.key);
+    EXPECT_EQ(static_cast<std::size_t>(e.id), k);
+    std::set<int> expected;
+    for (int a = 1; a <= e.arg_count; ++a) expected.insert(a);
+    const std::string chinese = kelvarn::app::pattern(e.id, Language::zh);
+    EXPECT_EQ(chinese, e.source.text);
+    EXPECT_FALSE(chinese.empty());
+    EXPECT_EQ(placeholders(chinese), expected) << chinese;
+    const std::vector<long> counts = e.count_arg > 0 ? std::vector<long>{1, 3} : std::vector<long>{-1};
+    for (const long count : counts) {
+      const std::string english = kelvarn::app::pattern(e.id, Language::en, count);
+      EXPECT_FALSE(english.empty());
+      EXPECT_FALSE(has_non_ascii(without_signs(english))) << "Chinese left in the English: " << english;
+      if (has_non_ascii(without_signs(chinese))) {
+        EXPECT_NE(english, chinese) << "untranslated";
+      }
+      EXPECT_EQ(placeholders(english), expected) << english;
     }
   }
+}
+
+// A numerus entry's English follows its count: the singular for 1 alone,
+// whatever the other values; Chinese has the one form.
+TEST(InterfaceLanguage, TheCountPicksTheEnglishForm) {
+  using kelvarn::app::MessageId;
+  const struct {
+    MessageId id;
+    std::vector<std::string> args;
+    const char* english;
+  } cases[] = {
+      {MessageId::strict_failed, {"1"}, "--strict: 1 warning; nothing was written"},
+      {MessageId::strict_failed, {"0"}, "--strict: 0 warnings; nothing was written"},
+      {MessageId::strict_failed, {"11"}, "--strict: 11 warnings; nothing was written"},
+      {MessageId::strict_failed, {"21"}, "--strict: 21 warnings; nothing was written"},
+      {MessageId::warning_rows_after_blank_line, {"1"}, "the table ends at this blank line; 1 row after it is not read"},
+      {MessageId::warning_rows_after_blank_line, {"2"}, "the table ends at this blank line; 2 rows after it are not read"},
+      // The count is the third value: the first two being 1 picks nothing.
+      {MessageId::girder_span_field_count_detail, {"1", "1", "7"}, "1, line 1: 7 fields; a span row holds 3 to 6"},
+      {MessageId::girder_span_field_count_detail, {"b.txt", "9", "1"}, "b.txt, line 9: 1 field; a span row holds 3 to 6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    EXPECT_EQ(kelvarn::app::text(c.id, c.args, Language::en).rfind(c.english, 0), 0u)
+        << kelvarn::app::text(c.id, c.args, Language::en);
+  }
+  EXPECT_EQ(kelvarn::app::text(MessageId::strict_failed, {"1"}, Language::zh), "--strict：有 1 条警告；什么都没有写出");
+  EXPECT_EQ(kelvarn::app::text(MessageId::strict_failed, {"5"}, Language::zh), "--strict：有 5 条警告；什么都没有写出");
+  for (const kelvarn::app::CatalogueEntry& e : kelvarn::app::catalogue())
+    if (e.count_arg > 0) {
+      EXPECT_NE(kelvarn::app::pattern(e.id, Language::en, 1), kelvarn::app::pattern(e.id, Language::en, 3))
+          << e.source.key;
+    }
+}
+
+// The translation file as lupdate keeps it: one message for each entry,
+// found by its key, of the entry's source text, with numerus forms exactly
+// for the entries with a count, and every translation finished.
+TEST(InterfaceLanguage, TheTranslationFileHoldsTheCatalogue) {
+  QFile file(QString(KELVARN_SOURCE_DIR) + "/translations/kelvarn_en.ts");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&file);
+  std::map<std::string, int> seen;
+  std::string source, key, type;
+  bool numerus = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == u"message") {
+      numerus = xml.attributes().value("numerus") == u"yes";
+      type.clear();
+    } else if (xml.isStartElement() && xml.name() == u"source") {
+      source = xml.readElementText().toStdString();
+    } else if (xml.isStartElement() && xml.name() == u"comment") {
+      key = xml.readElementText().toStdString();
+    } else if (xml.isStartElement() && xml.name() == u"translation") {
+      type = xml.attributes().value("type").toString().toStdString();
+    } else if (xml.isEndElement() && xml.name() == u"message") {
+      SCOPED_TRACE(key);
+      ++seen[key];
+      EXPECT_EQ(type, "") << "a translation unfinished, vanished or obsolete";
+      const auto entries = kelvarn::app::catalogue();
+      const auto e = std::find_if(entries.begin(), entries.end(),
+                                  [&](const kelvarn::app::CatalogueEntry& c) { return key == c.source.key; });
+      ASSERT_NE(e, entries.end()) << "a message of no entry";
+      EXPECT_EQ(source, e->source.text);
+      EXPECT_EQ(numerus, e->count_arg > 0);
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  for (const kelvarn::app::CatalogueEntry& e : kelvarn::app::catalogue())
+    EXPECT_EQ(seen[e.source.key], 1) << e.source.key;
 }
 
 // The warnings' places in both languages: no separator before an empty
@@ -154,6 +252,39 @@ TEST(InterfaceLanguage, TheCommandLineSpeaksTheLanguageChosen) {
   const Outcome window = sandbox.kelvarn({"--lang", "en"});
   EXPECT_EQ(window.status, 1);
   EXPECT_EQ(window.err.rfind("kelvarn: no display", 0), 0u) << window.err;
+}
+
+// The usage errors in either language, Qt's own parser errors among them
+// (in Chinese Qt speaks its own translation; the command says it again in
+// the catalogue's words, the option with its dashes).
+TEST(InterfaceLanguage, UsageErrorsInBothLanguages) {
+  const Sandbox sandbox;
+  const struct {
+    std::vector<std::string> arguments;
+    const char* chinese;
+    const char* english;
+  } cases[] = {
+      {{"run", "--bogus"}, "kelvarn run：未知选项“--bogus”\n", "kelvarn run: unknown option \"--bogus\"\n"},
+      {{"run", "--json"}, "kelvarn run：“--json”之后缺少值\n", "kelvarn run: missing value after \"--json\"\n"},
+      {{"run", "--strict=1"}, "kelvarn run：“--strict”不接值\n", "kelvarn run: unexpected value after \"--strict\"\n"},
+      {{"-x"}, "kelvarn：未知选项“-x”\n", "kelvarn: unknown option \"-x\"\n"},
+      {{"station", "--landxml", "a.xml", "--chains", "a.dl", "0"},
+       "kelvarn station：--chains 属于主线；LandXML 平面线形自带其桩号方程（断链）\n",
+       "kelvarn station: --chains belongs to a main line; a LandXML alignment brings its own station equations\n"},
+      {{"run", "--mainline", "a.jdx", "--girders", "b.txt", "--jobs", "0"}, "kelvarn run：--jobs 需要整数线程数，至少为 1\n",
+       "kelvarn run: --jobs needs a whole number of threads, at least 1\n"},
+      {{"help", "run", "diff"}, "kelvarn help：至多一个命令名，不能是“run diff”\n",
+       "kelvarn help: one command name at most, not \"run diff\"\n"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [language, expected] : {std::pair{"zh", c.chinese}, std::pair{"en", c.english}}) {
+      std::vector<std::string> arguments{"--lang", language};
+      arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+      const Outcome outcome = sandbox.kelvarn(arguments);
+      EXPECT_EQ(outcome.status, 2) << expected;
+      EXPECT_EQ(outcome.err.rfind(expected, 0), 0u) << outcome.err;
+    }
+  }
 }
 
 // A failed check in Chinese: the box text and its detail both Chinese.

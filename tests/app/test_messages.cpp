@@ -32,31 +32,6 @@ Message message_in(Language language, const CheckFailed& failure) {
   return message;
 }
 
-// Every entry, in both languages, with a value for each of its placeholders:
-// no placeholder is left, no text is empty, each value appears.
-TEST(MessageCatalogue, EveryEntryResolvesWithSampleValues) {
-  const auto entries = kelvarn::app::catalogue();
-  ASSERT_FALSE(entries.empty());
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    const kelvarn::app::CatalogueEntry& e = entries[k];
-    SCOPED_TRACE(e.key);
-    EXPECT_EQ(static_cast<std::size_t>(e.id), k);
-    EXPECT_TRUE(*e.zh || *e.en) << "an entry without any text";
-    std::vector<std::string> values;
-    for (int a = 1; a <= e.arg_count; ++a) values.push_back("<value " + std::to_string(a) + ">");
-    for (const Language language : {Language::zh, Language::en}) {
-      const std::string text = kelvarn::app::text(e.id, values, language);
-      EXPECT_FALSE(text.empty());
-      for (char d = '1'; d <= '9'; ++d) EXPECT_EQ(text.find(std::string("%") + d), std::string::npos) << text;
-      for (const std::string& value : values) EXPECT_NE(text.find(value), std::string::npos) << text;
-    }
-    // A pattern names no value beyond its count.
-    for (const char* pattern : {e.zh, e.en, e.en_one ? e.en_one : ""})
-      for (char d = static_cast<char>('1' + e.arg_count); d <= '9'; ++d)
-        EXPECT_EQ(std::string(pattern).find(std::string("%") + d), std::string::npos) << pattern;
-  }
-}
-
 TEST(MessageCatalogue, PlaceholdersInAnyOrder) {
   EXPECT_EQ(kelvarn::app::fill("%2 before %1, 100%%", {"a", "b"}), "b before a, 100%");
   EXPECT_EQ(kelvarn::app::fill("%3|%1", {"x"}), "|x");  // a missing value reads empty

@@ -153,8 +153,12 @@ TEST(ResultFormat, WarningsCarryPlaceCodeAndEnglishText) {
   header.warnings = {Warning{WarningCode::text_not_a_number, {"bridge.txt", 7, "start station"}, {"12a", "12"}},
                      Warning{WarningCode::level_cross_section, {}, {}}};
   Sandbox sandbox;
+  // Written while the interface speaks Chinese: the texts are English all the same.
+  const kelvarn::app::Language was = kelvarn::app::interface_language();
+  kelvarn::app::set_interface_language(kelvarn::app::Language::zh);
   const fs::path result = sandbox.write_file(
       "warned.json", kelvarn::app::result_json(kelvarn::stationing::GirderData{}, kelvarn::layout::LayoutResult{}, header));
+  kelvarn::app::set_interface_language(was);
   std::vector<std::string> arguments{"-c", kWarnings, kSource + "/docs/result.schema.json", result.string()};
   for (const Warning& warning : header.warnings)
     arguments.push_back(kelvarn::app::warning_text(warning, kelvarn::app::Language::en));
@@ -360,6 +364,38 @@ assert ws.cell(3, 1).border.left.style == "medium" and ws.cell(3, 2).border.left
 assert book["墩线变化"].max_row == 2 + len(diff["pier_lines_moved"])
 print("ok", len(rows))
 )py";
+
+// The comparison in either language: the workbook's texts in the table
+// language (its numbers and shape the same), the summary and the usage
+// errors in the interface language.
+TEST_F(Revision, WorkbookAndSummaryInEitherLanguage) {
+  const std::vector<std::string> compared{"diff", "old.json", "new.json", "--tolerance", "0.03"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = compared;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return kelvarn(sandbox, arguments);
+  };
+  ASSERT_EQ(with({"--xlsx", "zh.xlsx"}).status, 1);
+  ASSERT_EQ(with({"--xlsx", "en.xlsx", "--table-lang", "en"}).status, 1);
+  const std::string check = kSource + "/tests/app/table_language_check.py";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{check, "english", at("en.xlsx").string()},
+        {check, "same-numbers", at("zh.xlsx").string(), at("en.xlsx").string()}}) {
+    const Outcome checked = sandbox.execute(kPython, arguments);
+    EXPECT_EQ(checked.status, 0) << arguments[1] << ": " << checked.err;
+  }
+  const Outcome chinese = with({"--lang", "zh"});
+  EXPECT_EQ(chinese.status, 1);
+  for (const char* line : {"\n容差：0.0300 m，0.0010°\n", "\n梁长最大变化：+0.5", "\n变化的梁：", "\n移动的墩台线：",
+                           "\n  跨 6 终点墩台线：桩号 "})
+    EXPECT_NE(chinese.out.find(line), std::string::npos) << line << "\n" << chinese.out;
+  const Outcome usage = kelvarn(sandbox, {"--lang", "zh", "diff", "old.json"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.err.rfind("kelvarn diff：须给出两个结果文件：旧.json 和 新.json\n", 0), 0u) << usage.err;
+  const Outcome missing = kelvarn(sandbox, {"--lang", "zh", "diff", "old.json", "absent.json"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("absent.json：不能读取："), std::string::npos) << missing.err;
+}
 
 TEST_F(Revision, WorkbookReadBackWithOpenpyxl) {
   const Outcome diff = kelvarn(sandbox, {"diff", "old.json", "new.json", "--tolerance", "0.03", "--angle-tolerance",

@@ -37,12 +37,14 @@ TEST(TableLanguage, EnglishDemoHasTheChineseNumbersAndNoChinese) {
   for (const char* bridge : {"mainline", "interchange"}) {
     const fs::path zh = sandbox.home() / "zh" / bridge, en = sandbox.home() / "en" / bridge;
     check(sandbox, {"english", (en / "girder-lengths.xlsx").string(), (en / "cantilevers.xlsx").string(),
-                    (en / "plan.dxf").string()});
-    for (const char* table : {"girder-lengths.xlsx", "cantilevers.xlsx"})
+                    (en / "setting-out.xlsx").string(), (en / "plan.dxf").string()});
+    for (const char* table : {"girder-lengths.xlsx", "cantilevers.xlsx", "setting-out.xlsx"})
       check(sandbox, {"same-numbers", (zh / table).string(), (en / table).string()});
     check(sandbox, {"same-drawing", (zh / "plan.dxf").string(), (en / "plan.dxf").string()});
-    // The result speaks neither language of the tables: it is the same.
+    // The result and the total station's CSV speak neither language of the
+    // tables: they are the same.
     EXPECT_EQ(slurp(zh / "result.json"), slurp(en / "result.json")) << bridge;
+    EXPECT_EQ(slurp(zh / "setting-out.csv"), slurp(en / "setting-out.csv")) << bridge;
   }
 }
 
@@ -66,13 +68,15 @@ TEST(TableLanguage, BearingTableInEnglishAndChineseAsTheDefault) {
   };
   const fs::path plain = run("plain", {}), zh = run("zh", {"--table-lang", "zh"}), en = run("en", {"--table-lang", "EN"});
   // The same files, the workbooks' time of writing aside.
-  for (const char* file : {"girder-lengths.xlsx", "cantilevers.xlsx", "bearings.xlsx"})
+  for (const char* file : {"girder-lengths.xlsx", "cantilevers.xlsx", "bearings.xlsx", "setting-out.xlsx"})
     EXPECT_EQ(kelvarn::testing::workbook_members(sandbox, plain / file),
               kelvarn::testing::workbook_members(sandbox, zh / file))
         << file;
   EXPECT_EQ(slurp(plain / "plan.dxf"), slurp(zh / "plan.dxf"));
-  check(sandbox, {"english", (en / "bearings.xlsx").string(), (en / "plan.dxf").string()});
-  check(sandbox, {"same-numbers", (zh / "bearings.xlsx").string(), (en / "bearings.xlsx").string()});
+  check(sandbox, {"english", (en / "bearings.xlsx").string(), (en / "setting-out.xlsx").string(),
+                  (en / "plan.dxf").string()});
+  for (const char* table : {"bearings.xlsx", "setting-out.xlsx"})
+    check(sandbox, {"same-numbers", (zh / table).string(), (en / table).string()});
   check(sandbox, {"same-drawing", (zh / "plan.dxf").string(), (en / "plan.dxf").string()});
 }
 
@@ -90,6 +94,7 @@ TEST(TableLanguage, AnotherLanguageIsAUsageError) {
       {{"run", "--table-lang", ""}, "\"\""},
       {{"run", "--table-lang"}, "table-lang"},
       {{"demo", "--table-lang", "de", "demo"}, "\"de\""},
+      {{"diff", "a.json", "b.json", "--table-lang", "fr", "--xlsx", "out"}, "\"fr\""},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;

@@ -16,9 +16,58 @@ constexpr int kTitleRows = 1, kLabelColumns = 1, kMaxColumns = 12;
 
 // The twelfth column, the road-surface elevation, only when the points carry
 // one (a run with an elevation data file).
-constexpr const char* kHeaders[kMaxColumns] = {"墩台线", "桩号", "连续里程", "斜交角", "方位角（向左）", "点名",
-                                               "代码",   "X",    "Y",        "点桩号", "偏距（左正）", "路面高程"};
+constexpr TableText kHeaders[kMaxColumns] = {
+    {"墩台线", "Pier line"},   {"桩号", "Station"},     {"连续里程", "Chainage"},
+    {"斜交角", "Skew"},        {"方位角（向左）", "Azimuth (left)"}, {"点名", "Point"},
+    {"代码", "Code"},          {"X", "X"},              {"Y", "Y"},
+    {"点桩号", "Point station"}, {"偏距（左正）", "Offset (left +)"}, {"路面高程", "Surface elevation"}};
 constexpr double kWidths[kMaxColumns] = {12, 14, 11, 13, 15, 16, 14, 14, 14, 14, 10, 11};
+constexpr double kEnglishWidths[kMaxColumns] = {12, 14, 11, 13, 16, 34, 14, 14, 14, 14, 16, 18};
+constexpr TableText kSheetName{kSettingOutSheet, kEnglishSettingOutSheet};
+// The page header's title: in "JX" the girder ends lie at their offsets from
+// the route's tangent at the pier station, so that the true offset of a
+// point on a curve differs from the girder file's.
+constexpr TableText kJxTitle{
+    "墩台放样表（单位：m）JX：梁端按墩台桩号处路线切线的偏距布置，点桩号、偏距为其在路线上的真实垂足",
+    "Setting-out (unit: m)  JX: girder ends at their offsets from the route's tangent at the pier station; point "
+    "station and offset are those of the true foot on the route"};
+constexpr TableText kTitle{"墩台放样表（单位：m）点桩号、偏距为其在路线上的真实垂足",
+                           "Setting-out (unit: m)  point station and offset are those of the true foot on the route"};
+
+// The names the layout gives the lines and points (layout/setting_out.h)
+// in the table language: the deck's end lines "起点/1" and "6/终点", the
+// design line's point and the edge lines' points; a girder's point (L1, R3)
+// and a span's own name are the same in either language.
+constexpr TableText kLineEnds[] = {{"起点", "Start"}, {"终点", "End"}};
+constexpr TableText kPointNames[] = {
+    {"中线", "Design line"},
+    {"左幅左边梁边线", "Left deck, left edge-girder edge"},
+    {"左幅右边梁边线", "Left deck, right edge-girder edge"},
+    {"右幅左边梁边线", "Right deck, left edge-girder edge"},
+    {"右幅右边梁边线", "Right deck, right edge-girder edge"},
+    {"左幅左边缘", "Left deck, left deck edge"},
+    {"左幅右边缘", "Left deck, right deck edge"},
+    {"右幅左边缘", "Right deck, left deck edge"},
+    {"右幅右边缘", "Right deck, right deck edge"}};
+
+std::string line_name(const std::string& name, TableLanguage language) {
+  if (language == TableLanguage::zh) return name;
+  const std::size_t slash = name.find('/');
+  if (slash == std::string::npos) return name;
+  std::string back = name.substr(0, slash), ahead = name.substr(slash + 1);
+  for (const TableText& end : kLineEnds) {
+    if (back == end.zh) back = end.en;
+    if (ahead == end.zh) ahead = end.en;
+  }
+  return back + "/" + ahead;
+}
+
+std::string point_name(const std::string& name, TableLanguage language) {
+  if (language == TableLanguage::zh) return name;
+  for (const TableText& known : kPointNames)
+    if (name == known.zh) return known.en;
+  return name;
+}
 
 bool has_elevations(const std::vector<layout::SettingOutLine>& lines) {
   for (const layout::SettingOutLine& line : lines)
@@ -28,11 +77,12 @@ bool has_elevations(const std::vector<layout::SettingOutLine>& lines) {
 }
 
 void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, LayoutMode mode,
-          const std::string& bridge) {
+          const std::string& bridge, TableLanguage language) {
   const int kColumns = has_elevations(lines) ? kMaxColumns : kMaxColumns - 1;
+  const double* widths = language == TableLanguage::en ? kEnglishWidths : kWidths;
   for (int c = 1; c <= kColumns; ++c) {
-    sheet.set_column_width(c, kWidths[c - 1]);
-    sheet.set_text(1, c, kHeaders[c - 1]);
+    sheet.set_column_width(c, widths[c - 1]);
+    sheet.set_text(1, c, kHeaders[c - 1].in(language));
   }
   std::vector<int> starts;
   int r = kTitleRows + 1;
@@ -41,7 +91,7 @@ void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, Layout
     const int last = r + rows - 1;
     starts.push_back(r);
     for (int c = 1; c <= 5; ++c) sheet.merge(cell_range(r, c, last, c));
-    sheet.set_text(r, 1, line.name);
+    sheet.set_text(r, 1, line_name(line.name, language));
     sheet.set_text(r, 2, line.station_text);
     sheet.set_number(r, 3, line.station);
     sheet.set_text(r, 4, layout::dms_text(line.skew_angle));
@@ -49,7 +99,7 @@ void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, Layout
     for (std::size_t k = 0; k < line.points.size(); ++k) {
       const layout::SettingOutPoint& p = line.points[k];
       const int row = r + static_cast<int>(k);
-      sheet.set_text(row, 6, p.name);
+      sheet.set_text(row, 6, point_name(p.name, language));
       sheet.set_text(row, 7, p.code);
       sheet.set_number(row, 8, p.p.x);
       sheet.set_number(row, 9, p.p.y);
@@ -60,11 +110,8 @@ void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, Layout
     r = last + 1;
   }
   const int last_row = r - 1;
-  const std::string title =
-      mode == LayoutMode::jx
-          ? "墩台放样表（单位：m）JX：梁端按墩台桩号处路线切线的偏距布置，点桩号、偏距为其在路线上的真实垂足"
-          : "墩台放样表（单位：m）点桩号、偏距为其在路线上的真实垂足";
-  sheet.set_page_setup({kTitleRows, kLabelColumns, starts, bridge, title});
+  const std::string title = (mode == LayoutMode::jx ? kJxTitle : kTitle).in(language);
+  sheet.set_page_setup({kTitleRows, kLabelColumns, starts, bridge, title, page_footer(language)});
   if (last_row > kTitleRows) {
     sheet.set_number_format(cell_range(kTitleRows + 1, 3, last_row, 3), kChainageFormat);
     sheet.set_number_format(cell_range(kTitleRows + 1, 8, last_row, 9), kNumberFormat);
@@ -76,12 +123,13 @@ void fill(Sheet& sheet, const std::vector<layout::SettingOutLine>& lines, Layout
 }  // namespace
 
 Workbook setting_out_workbook(const std::vector<layout::SettingOutLine>& lines, LayoutMode mode,
-                              const std::filesystem::path& path, const std::string& bridge) {
+                              const std::filesystem::path& path, const std::string& bridge,
+                              TableLanguage language) {
   Workbook workbook = excel_connect();
   workbook.set_properties({.title = bridge});
-  Sheet& sheet = workbook.add_sheet(kSettingOutSheet);
+  Sheet& sheet = workbook.add_sheet(kSheetName.in(language));
   try {
-    fill(sheet, lines, mode, bridge);
+    fill(sheet, lines, mode, bridge, language);
   } catch (const Failure& failure) {
     throw Failure(path.string() + ": " + failure.detail());
   }

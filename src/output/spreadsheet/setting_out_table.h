@@ -26,13 +26,17 @@
 namespace kelvarn::output {
 
 inline constexpr const char* kSettingOutSheet = "墩台放样表";
+inline constexpr const char* kEnglishSettingOutSheet = "Setting-out";
 inline constexpr const char* kSettingOutFile = "setting-out.xlsx";
 inline constexpr const char* kSettingOutCsvFile = "setting-out.csv";
 
 // The table as a workbook, not yet written; `path` names the file in a
 // Failure.  `bridge` names the bridge on paper (the page header's left).
+// The headers, the sheet's name and the page header and footer are Chinese,
+// or English with TableLanguage::en; the CSV has no text to translate.
 Workbook setting_out_workbook(const std::vector<layout::SettingOutLine>& lines, LayoutMode mode,
-                              const std::filesystem::path& path, const std::string& bridge = {});
+                              const std::filesystem::path& path, const std::string& bridge = {},
+                              TableLanguage language = TableLanguage::zh);
 
 // The CSV text; a Failure when a code is not ASCII or holds a comma.
 std::string setting_out_csv(const std::vector<layout::SettingOutLine>& lines);
