@@ -12,6 +12,7 @@
 #include <memory>
 #include <system_error>
 #include <tuple>
+#include <unordered_map>
 
 #include "common/failure.h"
 #include "common/output_transaction.h"
@@ -434,17 +435,28 @@ class FormatCache {
  public:
   explicit FormatCache(lxw_workbook* workbook) : workbook_(workbook) {}
 
-  // The format of a cell's style; neighbouring cells mostly share one, so
-  // the last style is tried before the look-up, and nothing is copied then.
+  // The format of a cell's style.  A sheet holds a few dozen styles over
+  // many thousand cells, so each is found by a number packed from the
+  // cell's fields, without building its texts.
   lxw_format* cell(const Sheet& sheet, const Cell& cell, const std::string& font_name) {
-    if (last_ && last_sheet_ == &sheet && last_number_format_ == cell.number_format &&
-        last_style_.borders == cell.borders && last_style_.fill == cell.fill && last_style_.font_name == font_name)
-      return last_;
-    last_sheet_ = &sheet;
-    last_number_format_ = cell.number_format;
-    last_style_ = {sheet.number_formats()[cell.number_format], font_name, cell.borders, cell.fill};
-    last_ = this->cell(last_style_);
-    return last_;
+    if (&sheet != sheet_) {
+      sheet_ = &sheet;
+      packed_.clear();
+    }
+    std::uint64_t font = 0;
+    while (font < fonts_.size() && fonts_[font] != font_name) ++font;
+    if (font == fonts_.size()) fonts_.push_back(font_name);
+    const auto style = [&] {
+      return CellStyle{sheet.number_formats()[cell.number_format], font_name, cell.borders, cell.fill};
+    };
+    if (font > 0xFF) return this->cell(style());
+    const auto side = [](Line line) { return static_cast<std::uint64_t>(line); };
+    const std::uint64_t key = std::uint64_t(cell.fill) | std::uint64_t(cell.number_format) << 32 |
+                              side(cell.borders.left) << 48 | side(cell.borders.top) << 50 |
+                              side(cell.borders.right) << 52 | side(cell.borders.bottom) << 54 | font << 56;
+    auto [it, added] = packed_.try_emplace(key, nullptr);
+    if (added) it->second = this->cell(style());
+    return it->second;
   }
 
   lxw_format* cell(const CellStyle& style) {
@@ -483,10 +495,9 @@ class FormatCache {
   }
 
   lxw_workbook* workbook_;
-  CellStyle last_style_;
-  const Sheet* last_sheet_ = nullptr;
-  std::uint16_t last_number_format_ = 0;
-  lxw_format* last_ = nullptr;
+  const Sheet* sheet_ = nullptr;
+  std::vector<std::string> fonts_;
+  std::unordered_map<std::uint64_t, lxw_format*> packed_;  // of sheet_'s cells
   std::map<CellStyle, lxw_format*> cells_;
   std::map<std::string, lxw_format*> runs_;
 };
@@ -629,6 +640,20 @@ class SheetWriter {
   const std::string& file_;
 };
 
+// libxlsxwriter writes each sheet's XML, and every text with font runs,
+// into scratch files before it packs them; on a memory-backed file system
+// where there is one (as on Linux), so that the sheet's few megabytes never
+// reach a disk's journal.  Elsewhere the library's own choice.
+const lxw_workbook_options& options() {
+  static char memory_folder[] = "/dev/shm";
+  static const lxw_workbook_options chosen = [] {
+    lxw_workbook_options o{};
+    if (::access(memory_folder, W_OK | X_OK) == 0) o.tmpdir = memory_folder;
+    return o;
+  }();
+  return chosen;
+}
+
 // The libxlsxwriter workbook, freed without writing unless it was closed.
 struct LxwWorkbook {
   lxw_workbook* handle = nullptr;
@@ -660,7 +685,8 @@ void check_not_open(const fs::path& path) {
 }
 
 void Workbook::write_file(const fs::path& file, const std::string& shown) const {
-  LxwWorkbook workbook{workbook_new(file.c_str())};
+  lxw_workbook_options chosen = options();
+  LxwWorkbook workbook{workbook_new_opt(file.c_str(), &chosen)};
   if (!workbook.handle) throw Failure(shown + ": the workbook could not be started");
   // The strings must outlive the close, which writes them.
   const DocumentProperties& p = properties_;
