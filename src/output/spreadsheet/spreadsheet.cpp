@@ -12,6 +12,7 @@
 #include <memory>
 #include <system_error>
 #include <tuple>
+#include <unordered_map>
 
 #include "common/failure.h"
 #include "common/output_transaction.h"
@@ -108,7 +109,25 @@ Sheet::Sheet(std::string name) : name_(std::move(name)) {}
 
 Cell& Sheet::at(int row, int col) {
   require_on_sheet(row, col);
-  return cells_[{row, col}];
+  const auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(col);
+  if (rows_.size() < r) rows_.resize(r);
+  std::vector<Cell>& cells = rows_[r - 1];
+  if (cells.size() < c) {
+    if (cells.empty()) cells.reserve(std::max(widest_row_, c));
+    cells.resize(c);
+    widest_row_ = std::max(widest_row_, c);
+  }
+  Cell& cell = cells[c - 1];
+  cell.present = true;
+  return cell;
+}
+
+const Cell* Sheet::find(int row, int col) const {
+  if (row < 1 || col < 1 || static_cast<std::size_t>(row) > rows_.size()) return nullptr;
+  const std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row) - 1];
+  if (static_cast<std::size_t>(col) > cells.size()) return nullptr;
+  const Cell& cell = cells[static_cast<std::size_t>(col) - 1];
+  return cell.present ? &cell : nullptr;
 }
 
 const CellRange* Sheet::merge_at(int row, int col) const {
@@ -156,20 +175,15 @@ void Sheet::set_font_run(int row, int col, int start, int length, std::string fo
   at(row, col).font_runs.push_back({start, length, std::move(font_name)});
 }
 
-// The cell at (row, col), made when missing, found from `hint`: the cell
-// at or after it in the map.  A walk along a row costs no look-up per cell.
-Cell& Sheet::at_hint(std::map<std::pair<int, int>, Cell>::iterator& hint, int row, int col) {
-  require_on_sheet(row, col);
-  const std::pair<int, int> key{row, col};
-  if (hint == cells_.end() || hint->first != key) hint = cells_.emplace_hint(hint, key, Cell{});
-  return (hint++)->second;
-}
-
 void Sheet::set_number_format(const CellRange& range, const std::string& format) {
-  for (int r = range.first_row; r <= range.last_row; ++r) {
-    auto hint = cells_.lower_bound({r, range.first_col});
-    for (int c = range.first_col; c <= range.last_col; ++c) at_hint(hint, r, c).number_format = format;
+  std::size_t index = 0;
+  while (index < number_formats_.size() && number_formats_[index] != format) ++index;
+  if (index == number_formats_.size()) {
+    if (index > UINT16_MAX) throw Failure("sheet " + name_ + ": too many number formats");
+    number_formats_.push_back(format);
   }
+  for (int r = range.first_row; r <= range.last_row; ++r)
+    for (int c = range.first_col; c <= range.last_col; ++c) at(r, c).number_format = static_cast<std::uint16_t>(index);
 }
 
 void Sheet::set_fill(int row, int col, unsigned rgb) { at(row, col).fill = rgb; }
@@ -180,18 +194,20 @@ void Sheet::copy_block(const CellRange& from, int row, int col) {
   // Take the source first: it may overlap the target.
   std::vector<std::pair<std::pair<int, int>, Cell>> copied;
   for (int r = from.first_row; r <= from.last_row; ++r)
-    for (auto it = cells_.lower_bound({r, from.first_col}); it != cells_.end() && it->first <= std::pair{r, from.last_col};
-         ++it)
-      copied.push_back({{r + dr, it->first.second + dc}, it->second});
+    for (int c = from.first_col; c <= from.last_col; ++c)
+      if (const Cell* cell = find(r, c)) copied.push_back({{r + dr, c + dc}, *cell});
   std::vector<CellRange> blocks;
   for (const CellRange& block : merges_)
     if (inside(block, from))
       blocks.push_back({block.first_row + dr, block.first_col + dc, block.last_row + dr, block.last_col + dc});
 
-  for (int r = to.first_row; r <= to.last_row; ++r)
-    cells_.erase(cells_.lower_bound({r, to.first_col}), cells_.upper_bound({r, to.last_col}));
+  for (int r = to.first_row; r <= to.last_row && static_cast<std::size_t>(r) <= rows_.size(); ++r) {
+    std::vector<Cell>& cells = rows_[static_cast<std::size_t>(r) - 1];
+    for (int c = to.first_col; c <= to.last_col && static_cast<std::size_t>(c) <= cells.size(); ++c)
+      cells[static_cast<std::size_t>(c) - 1] = Cell{};
+  }
   std::erase_if(merges_, [&](const CellRange& block) { return inside(block, to); });
-  for (auto& [key, cell] : copied) cells_[key] = std::move(cell);
+  for (auto& [key, cell] : copied) at(key.first, key.second) = std::move(cell);
   for (const CellRange& block : blocks) merge(block);
 }
 
@@ -210,7 +226,6 @@ void Sheet::frame(const CellRange& table) {
                  static_cast<std::size_t>(c - table.first_col)] = &block;
   }
   for (int r = table.first_row; r <= table.last_row; ++r) {
-    auto hint = cells_.lower_bound({r, table.first_col});
     for (int c = table.first_col; c <= table.last_col; ++c) {
       const CellRange* merged = block_of[static_cast<std::size_t>(r - table.first_row) * static_cast<std::size_t>(cols) +
                                          static_cast<std::size_t>(c - table.first_col)];
@@ -220,7 +235,7 @@ void Sheet::frame(const CellRange& table) {
       const auto side = [](bool within_block, bool on_outline) {
         return within_block ? Line::none : on_outline ? Line::medium : Line::thin;
       };
-      Borders& b = at_hint(hint, r, c).borders;
+      Borders& b = at(r, c).borders;
       b.left = side(c > block.first_col, c == table.first_col);
       b.right = side(c < block.last_col, c == table.last_col);
       b.top = side(r > block.first_row, r == table.first_row);
@@ -283,9 +298,14 @@ double column_points(double width) {
 PrintLayout print_layout(const Sheet& sheet) {
   PrintLayout layout;
   layout.last_row = 1, layout.last_col = 1;
-  for (const auto& [key, cell] : sheet.cells()) {
-    layout.last_row = std::max(layout.last_row, key.first);
-    layout.last_col = std::max(layout.last_col, key.second);
+  for (std::size_t r = 0; r < sheet.rows().size(); ++r) {
+    const std::vector<Cell>& cells = sheet.rows()[r];
+    for (std::size_t c = cells.size(); c > 0; --c)
+      if (cells[c - 1].present) {
+        layout.last_row = std::max(layout.last_row, int(r + 1));
+        layout.last_col = std::max(layout.last_col, int(c));
+        break;
+      }
   }
   for (const CellRange& block : sheet.merges()) {
     layout.last_row = std::max(layout.last_row, block.last_row);
@@ -415,16 +435,28 @@ class FormatCache {
  public:
   explicit FormatCache(lxw_workbook* workbook) : workbook_(workbook) {}
 
-  // The format of a cell's style; neighbouring cells mostly share one, so
-  // the last style is tried before the look-up, and nothing is copied then.
-  lxw_format* cell(const std::string& number_format, const std::string& font_name, const Borders& borders,
-                   unsigned fill) {
-    if (last_ && last_style_.borders == borders && last_style_.fill == fill &&
-        last_style_.number_format == number_format && last_style_.font_name == font_name)
-      return last_;
-    last_style_ = {number_format, font_name, borders, fill};
-    last_ = cell(last_style_);
-    return last_;
+  // The format of a cell's style.  A sheet holds a few dozen styles over
+  // many thousand cells, so each is found by a number packed from the
+  // cell's fields, without building its texts.
+  lxw_format* cell(const Sheet& sheet, const Cell& cell, const std::string& font_name) {
+    if (&sheet != sheet_) {
+      sheet_ = &sheet;
+      packed_.clear();
+    }
+    std::uint64_t font = 0;
+    while (font < fonts_.size() && fonts_[font] != font_name) ++font;
+    if (font == fonts_.size()) fonts_.push_back(font_name);
+    const auto style = [&] {
+      return CellStyle{sheet.number_formats()[cell.number_format], font_name, cell.borders, cell.fill};
+    };
+    if (font > 0xFF) return this->cell(style());
+    const auto side = [](Line line) { return static_cast<std::uint64_t>(line); };
+    const std::uint64_t key = std::uint64_t(cell.fill) | std::uint64_t(cell.number_format) << 32 |
+                              side(cell.borders.left) << 48 | side(cell.borders.top) << 50 |
+                              side(cell.borders.right) << 52 | side(cell.borders.bottom) << 54 | font << 56;
+    auto [it, added] = packed_.try_emplace(key, nullptr);
+    if (added) it->second = this->cell(style());
+    return it->second;
   }
 
   lxw_format* cell(const CellStyle& style) {
@@ -463,8 +495,9 @@ class FormatCache {
   }
 
   lxw_workbook* workbook_;
-  CellStyle last_style_;
-  lxw_format* last_ = nullptr;
+  const Sheet* sheet_ = nullptr;
+  std::vector<std::string> fonts_;
+  std::unordered_map<std::uint64_t, lxw_format*> packed_;  // of sheet_'s cells
   std::map<CellStyle, lxw_format*> cells_;
   std::map<std::string, lxw_format*> runs_;
 };
@@ -499,18 +532,21 @@ class SheetWriter {
     write_columns();
     // A merged block first, with blanks in its cells; then every cell of it
     // is written over with its own value and format.
+    const Cell blank;
     for (const CellRange& b : sheet_.merges()) {
-      const Cell* first = find(b.first_row, b.first_col);
+      const Cell* first = sheet_.find(b.first_row, b.first_col);
       check(worksheet_merge_range(worksheet_, b.first_row - 1, b.first_col - 1, b.last_row - 1, b.last_col - 1, "",
-                                  formats_.cell(style_of(first ? *first : Cell{}, kDefaultFontName))),
+                                  formats_.cell(sheet_, first ? *first : blank, kDefaultFontName)),
             "merging " + range_text(b));
     }
-    const Cell blank;
     for (const CellRange& b : sheet_.merges())
       for (int r = b.first_row; r <= b.last_row; ++r)
         for (int c = b.first_col; c <= b.last_col; ++c)
-          if (!find(r, c)) write_cell(r, c, blank);
-    for (const auto& [key, cell] : sheet_.cells()) write_cell(key.first, key.second, cell);
+          if (!sheet_.find(r, c)) write_cell(r, c, blank);
+    const auto& rows = sheet_.rows();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (std::size_t c = 0; c < rows[r].size(); ++c)
+        if (rows[r][c].present) write_cell(int(r + 1), int(c + 1), rows[r][c]);
   }
 
  private:
@@ -519,15 +555,6 @@ class SheetWriter {
   }
   void check(lxw_error error, const std::string& what) const {
     if (error != LXW_NO_ERROR) fail(what + ": " + lxw_strerror(error));
-  }
-
-  const Cell* find(int row, int col) const {
-    const auto it = sheet_.cells().find({row, col});
-    return it == sheet_.cells().end() ? nullptr : &it->second;
-  }
-
-  static CellStyle style_of(const Cell& cell, const std::string& font_name) {
-    return {cell.number_format, font_name, cell.borders, cell.fill};
   }
 
   // Landscape at the fixed scale of the print layout, the header rows and
@@ -582,12 +609,15 @@ class SheetWriter {
     const auto check_cell = [&](lxw_error error) {
       if (error != LXW_NO_ERROR) check(error, "writing cell " + rowcol(row, col));
     };
-    const auto format = [&](const std::string& font_name) {
-      return formats_.cell(cell.number_format, font_name, cell.borders, cell.fill);
-    };
+    const auto format = [&](const std::string& font_name) { return formats_.cell(sheet_, cell, font_name); };
+    static const std::string default_font = kDefaultFontName;
     if (const double* number = std::get_if<double>(&cell.value)) {
-      check_cell(worksheet_write_number(worksheet_, r, c, *number, format(kDefaultFontName)));
+      check_cell(worksheet_write_number(worksheet_, r, c, *number, format(default_font)));
     } else if (const std::string* text = std::get_if<std::string>(&cell.value); text && !text->empty()) {
+      if (cell.font_runs.empty()) {
+        check_cell(worksheet_write_string(worksheet_, r, c, text->c_str(), format(default_font)));
+        return;
+      }
       const auto pieces = font_pieces(*text, cell.font_runs);
       if (pieces.size() == 1) {
         check_cell(worksheet_write_string(worksheet_, r, c, text->c_str(), format(pieces[0].first)));
@@ -598,9 +628,9 @@ class SheetWriter {
       std::vector<lxw_rich_string_tuple*> fragments;
       for (auto& tuple : tuples) fragments.push_back(&tuple);
       fragments.push_back(nullptr);
-      check_cell(worksheet_write_rich_string(worksheet_, r, c, fragments.data(), format(kDefaultFontName)));
+      check_cell(worksheet_write_rich_string(worksheet_, r, c, fragments.data(), format(default_font)));
     } else {
-      check_cell(worksheet_write_blank(worksheet_, r, c, format(kDefaultFontName)));
+      check_cell(worksheet_write_blank(worksheet_, r, c, format(default_font)));
     }
   }
 
@@ -609,6 +639,20 @@ class SheetWriter {
   const Sheet& sheet_;
   const std::string& file_;
 };
+
+// libxlsxwriter writes each sheet's XML, and every text with font runs,
+// into scratch files before it packs them; on a memory-backed file system
+// where there is one (as on Linux), so that the sheet's few megabytes never
+// reach a disk's journal.  Elsewhere the library's own choice.
+const lxw_workbook_options& options() {
+  static char memory_folder[] = "/dev/shm";
+  static const lxw_workbook_options chosen = [] {
+    lxw_workbook_options o{};
+    if (::access(memory_folder, W_OK | X_OK) == 0) o.tmpdir = memory_folder;
+    return o;
+  }();
+  return chosen;
+}
 
 // The libxlsxwriter workbook, freed without writing unless it was closed.
 struct LxwWorkbook {
@@ -641,7 +685,8 @@ void check_not_open(const fs::path& path) {
 }
 
 void Workbook::write_file(const fs::path& file, const std::string& shown) const {
-  LxwWorkbook workbook{workbook_new(file.c_str())};
+  lxw_workbook_options chosen = options();
+  LxwWorkbook workbook{workbook_new_opt(file.c_str(), &chosen)};
   if (!workbook.handle) throw Failure(shown + ": the workbook could not be started");
   // The strings must outlive the close, which writes them.
   const DocumentProperties& p = properties_;

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -90,9 +91,12 @@ struct FontRun {
 struct Cell {
   std::variant<std::monostate, std::string, double> value;
   std::vector<FontRun> font_runs;  // in the order they were set; a later one wins
-  std::string number_format;       // empty: the general format
   Borders borders;
   unsigned fill = 0;               // a solid background, 0xRRGGBB; 0: none
+  // The number format, as an index into the sheet's number_formats(); 0 is
+  // the general format.  A sheet uses a handful, so a cell keeps no text.
+  std::uint16_t number_format = 0;
+  bool present = false;            // set by any of the Sheet's setters
 };
 
 // The page header and footer and the document title as written.
@@ -183,8 +187,14 @@ class Sheet {
   // thin, no diagonals.  A merged block is framed as one cell.
   void frame(const CellRange& table);
 
-  // What is on the sheet, for the writer.
-  const std::map<std::pair<int, int>, Cell>& cells() const { return cells_; }
+  // What is on the sheet, for the writer: the cells row by row, rows()[r - 1]
+  // holding columns 1 .. its size (a cell there may not be present), so that
+  // a walk over the sheet in row order costs no look-up.
+  const std::vector<std::vector<Cell>>& rows() const { return rows_; }
+  // The present cell at (row, col), or nullptr.
+  const Cell* find(int row, int col) const;
+  // The number formats the cells refer to; [0] is the general one ("").
+  const std::vector<std::string>& number_formats() const { return number_formats_; }
   const std::vector<CellRange>& merges() const { return merges_; }
   const std::map<int, double>& column_widths() const { return column_widths_; }
   // The merged block that holds the cell, or nullptr.
@@ -199,11 +209,12 @@ class Sheet {
   const PageSetup& page_setup() const { return page_setup_; }
 
  private:
-  Cell& at_hint(std::map<std::pair<int, int>, Cell>::iterator& hint, int row, int col);
   Cell& at(int row, int col);
 
   std::string name_;
-  std::map<std::pair<int, int>, Cell> cells_;  // keyed (row, col)
+  std::vector<std::vector<Cell>> rows_;
+  std::size_t widest_row_ = 0;  // a new row reserves as many cells as the widest so far
+  std::vector<std::string> number_formats_{std::string()};
   std::vector<CellRange> merges_;
   std::map<int, double> column_widths_;
   PageSetup page_setup_;

@@ -26,6 +26,7 @@ using kelvarn::Failure;
 using kelvarn::output::cell_range;
 using kelvarn::output::CellRange;
 using kelvarn::output::excel_connect;
+using kelvarn::test::ExpectedTable;
 using kelvarn::output::rowcol;
 using kelvarn::output::Workbook;
 using kelvarn::test::folder_names;
@@ -74,6 +75,57 @@ TEST(Sheet, RefusesOverlappingBlocksAndNonFiniteNumbers) {
     EXPECT_NE(std::string(e.what()).find("C4"), std::string::npos) << e.what();
   }
   EXPECT_THROW(sheet.set_number(4, 3, std::numeric_limits<double>::infinity()), ComputeError);
+}
+
+// A block copied onto a place that overlaps it, down and up a row: the
+// cells arrive with their number formats and font runs, the rows it does
+// not reach keep theirs, and a cell far to the right of the short rows
+// stays where it is.
+TEST(Sheet, CopiesABlockOntoAnOverlappingPlace) {
+  struct Case {
+    const char* name;
+    int source_row, target_row;
+  };
+  for (const Case& c : {Case{"down", 1, 2}, Case{"up", 2, 1}}) {
+    Workbook book = excel_connect();
+    auto& sheet = book.add_sheet("x");
+    const int r = c.source_row;
+    sheet.set_text(r, 1, "甲");
+    sheet.set_number(r, 2, 1.5);
+    sheet.set_text(r + 1, 1, "α(°)");
+    sheet.set_font_run(r + 1, 1, 3, 1, kelvarn::test::kSymbolFont);
+    sheet.set_number(r + 1, 2, 2.25);
+    sheet.set_number_format(cell_range(r, 2, r + 1, 2), "0.000");
+    sheet.set_number(4, 5, 7);
+    sheet.copy_block(cell_range(r, 1, r + 1, 2), c.target_row, 1);
+    sheet.frame(cell_range("A1:E4"));
+
+    ExpectedTable e;
+    e.sheet = "x", e.rows = 4, e.cols = 5;
+    // Rows 1-3 after the copy: the copied pair at the target, and the
+    // source row the target does not cover.
+    const int kept = c.target_row > r ? r : r + 1;
+    const auto first_of_pair = [&](int row) { 
+      e.text(row, 1, "甲");
+      e.number(row, 2, 1.5);
+    };
+    const auto second_of_pair = [&](int row) {
+      e.degree_label(row, 1, "α(°)", 3);
+      e.number(row, 2, 2.25);
+    };
+    first_of_pair(c.target_row);
+    second_of_pair(c.target_row + 1);
+    if (kept == r)
+      first_of_pair(kept);
+    else
+      second_of_pair(kept);
+    e.number(4, 5, 7);
+    e.formatted.push_back({1, 2, 3, 2});
+    const TempFolder folder;
+    book.save(folder / "copy.xlsx");
+    const auto outcome = kelvarn::test::check_workbook(folder / "copy.xlsx", e);
+    EXPECT_EQ(outcome.status, 0) << c.name << "\n" << outcome.output;
+  }
 }
 
 bool is_workbook(const fs::path& path) { return slurp(path).rfind("PK\x03\x04", 0) == 0; }
