@@ -640,20 +640,6 @@ class SheetWriter {
   const std::string& file_;
 };
 
-// libxlsxwriter writes each sheet's XML, and every text with font runs,
-// into scratch files before it packs them; on a memory-backed file system
-// where there is one (as on Linux), so that the sheet's few megabytes never
-// reach a disk's journal.  Elsewhere the library's own choice.
-const lxw_workbook_options& options() {
-  static char memory_folder[] = "/dev/shm";
-  static const lxw_workbook_options chosen = [] {
-    lxw_workbook_options o{};
-    if (::access(memory_folder, W_OK | X_OK) == 0) o.tmpdir = memory_folder;
-    return o;
-  }();
-  return chosen;
-}
-
 // The libxlsxwriter workbook, freed without writing unless it was closed.
 struct LxwWorkbook {
   lxw_workbook* handle = nullptr;
@@ -685,8 +671,10 @@ void check_not_open(const fs::path& path) {
 }
 
 void Workbook::write_file(const fs::path& file, const std::string& shown) const {
-  lxw_workbook_options chosen = options();
-  LxwWorkbook workbook{workbook_new_opt(file.c_str(), &chosen)};
+  // The library's scratch files (each sheet's XML, each text with font
+  // runs) are its own unnamed temporary files: a named scratch folder would
+  // have it make up names with rand() from several threads at once.
+  LxwWorkbook workbook{workbook_new(file.c_str())};
   if (!workbook.handle) throw Failure(shown + ": the workbook could not be started");
   // The strings must outlive the close, which writes them.
   const DocumentProperties& p = properties_;
