@@ -24,9 +24,15 @@ using namespace kelvarn;
 // The inputs of bench/make_viaduct.py: the main line at survey coordinates.
 std::string route_text() {
   std::string text = "viaduct\n0\nP0\n3300000.000 500000.000 0 0 0\n";
-  for (int k = 1; k <= 6; ++k)
-    text += "P" + std::to_string(k) + "\n" + std::to_string(3300000 + 1200 * k) + ".000 " +
-            std::to_string(500000 + (k % 2 ? 300 : 0)) + ".000 1500 150 150\n";
+  for (int k = 1; k <= 6; ++k) {
+    text += 'P';
+    text += std::to_string(k);
+    text += '\n';
+    text += std::to_string(3300000 + 1200 * k);
+    text += ".000 ";
+    text += std::to_string(500000 + (k % 2 ? 300 : 0));
+    text += ".000 1500 150 150\n";
+  }
   return text + "P7\n3308400.000 500300.000 0 0 0\n";
 }
 

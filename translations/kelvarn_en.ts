@@ -2063,5 +2063,55 @@ written), with its message on stderr.
         <comment>window_module_failed</comment>
         <translation>kelvarn: cannot load the program&apos;s window module (the window and the PNG picture need the Qt Widgets and Qt Gui libraries): %1</translation>
     </message>
+    <message>
+        <source>%1：是文件夹，不是文件</source>
+        <comment>file_is_folder_detail</comment>
+        <translation>%1: is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>%1：是设备或管道，不是文件</source>
+        <comment>file_is_device_detail</comment>
+        <translation>%1: is a device or a pipe, not a file</translation>
+    </message>
+    <message>
+        <source>%1：文件不存在</source>
+        <comment>file_missing_detail</comment>
+        <translation>%1: does not exist</translation>
+    </message>
+    <message>
+        <source>%1：文件不存在（没有文件夹 %2）</source>
+        <comment>file_missing_folder_detail</comment>
+        <translation>%1: does not exist (no folder %2)</translation>
+    </message>
+    <message>
+        <source>%1：不能打开：没有权限</source>
+        <comment>file_permission_denied_detail</comment>
+        <translation>%1: cannot be opened: permission denied</translation>
+    </message>
+    <message>
+        <source>%1：不能打开：%2</source>
+        <comment>file_cannot_open_detail</comment>
+        <translation>%1: cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>%1：读取出错</source>
+        <comment>file_cannot_read_detail</comment>
+        <translation>%1: cannot be read</translation>
+    </message>
+    <message>
+        <source>%1：大于 %2 MB，远超程序任何输入文件的大小</source>
+        <comment>file_too_large_detail</comment>
+        <translation>%1: is larger than %2 MB, far more than any input file of the program holds</translation>
+    </message>
+    <message>
+        <source>%1：文本既不是 UTF-8 也不是 GB18030</source>
+        <comment>text_not_decodable_detail</comment>
+        <translation>%1: the text is neither UTF-8 nor GB18030</translation>
+    </message>
+    <message>
+        <source>%1：本系统不能解码 GB18030 文本</source>
+        <comment>gb18030_unavailable_detail</comment>
+        <translation>%1: GB18030 text cannot be decoded on this system</translation>
+    </message>
 </context>
 </TS>

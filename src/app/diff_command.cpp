@@ -91,7 +91,7 @@ int diff_command(const QStringList& arguments) {
     const ResultFile new_result = read_result(files[1].toStdString());
     diff = compare_results(old_result, new_result, tolerances);
   } catch (const std::exception& failure) {
-    return trouble(failure.what());
+    return trouble(detail_of(failure));
   }
   // The workbook and the JSON file in one transaction: both written, or
   // neither.  JSON on the standard output replaces the summary there.
@@ -104,7 +104,7 @@ int diff_command(const QStringList& arguments) {
     to_standard_output = outputs.writes_standard_output();
     outputs.commit();
   } catch (const std::exception& failure) {
-    return trouble(failure.what());
+    return trouble(detail_of(failure));
   }
   if (!to_standard_output) std::cout << diff_summary(diff);
   std::cout.flush();

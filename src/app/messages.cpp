@@ -808,6 +808,16 @@ constexpr CatalogueEntry kCatalogue[] = {
      QT_TRANSLATE_NOOP3("kelvarn", "kelvarn：不能加载程序的窗口模块（窗口和 PNG 图片需要 Qt Widgets 和 Qt Gui 库）：%1",
                         "window_module_failed"),
      1},
+    {file_is_folder_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：是文件夹，不是文件", "file_is_folder_detail"), 1},
+    {file_is_device_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：是设备或管道，不是文件", "file_is_device_detail"), 1},
+    {file_missing_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：文件不存在", "file_missing_detail"), 1},
+    {file_missing_folder_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：文件不存在（没有文件夹 %2）", "file_missing_folder_detail"), 2},
+    {file_permission_denied_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：不能打开：没有权限", "file_permission_denied_detail"), 1},
+    {file_cannot_open_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：不能打开：%2", "file_cannot_open_detail"), 2},
+    {file_cannot_read_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：读取出错", "file_cannot_read_detail"), 1},
+    {file_too_large_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：大于 %2 MB，远超程序任何输入文件的大小", "file_too_large_detail"), 2},
+    {text_not_decodable_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：文本既不是 UTF-8 也不是 GB18030", "text_not_decodable_detail"), 1},
+    {gb18030_unavailable_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：本系统不能解码 GB18030 文本", "gb18030_unavailable_detail"), 1},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),
@@ -843,6 +853,10 @@ Shown shown(const Failure& failure) {
     values.insert(values.end(), failure.args().begin(), failure.args().end());
     return Shown{error_title, text, Icon::critical, {line}, detail, std::move(values)};
   };
+  // A file that cannot be read: the data-format box, the file's detail.
+  const auto file = [&](MessageId detail) {
+    return Shown{error_title, data_format_text, Icon::critical, {}, detail, failure.args()};
+  };
   switch (failure.problem()) {
     case Problem::girder_layout_line_count: return girder(girder_line_text, girder_layout_line_count_detail);
     case Problem::girder_repeat_count: return girder(girder_line_text, girder_repeat_count_detail);
@@ -862,6 +876,16 @@ Shown shown(const Failure& failure) {
       return {error_title, step_too_small_text, Icon::critical, {}, cause_detail, {arg(failure, 0)}};
     case Problem::plan_output_failed:
       return {error_title, output_failed_text, Icon::critical, {}, cause_detail, {arg(failure, 0)}};
+    case Problem::file_is_folder: return file(file_is_folder_detail);
+    case Problem::file_is_device: return file(file_is_device_detail);
+    case Problem::file_missing: return file(file_missing_detail);
+    case Problem::file_missing_folder: return file(file_missing_folder_detail);
+    case Problem::file_permission_denied: return file(file_permission_denied_detail);
+    case Problem::file_cannot_open: return file(file_cannot_open_detail);
+    case Problem::file_cannot_read: return file(file_cannot_read_detail);
+    case Problem::file_too_large: return file(file_too_large_detail);
+    case Problem::text_not_decodable: return file(text_not_decodable_detail);
+    case Problem::gb18030_unavailable: return file(gb18030_unavailable_detail);
     case Problem::none: break;
   }
   return {error_title, output_failed_text, Icon::critical, {}, cause_detail, {failure.what()}};
@@ -954,6 +978,11 @@ std::string detail_of(const Failure& failure) {
   if (failure.problem() == Problem::none) return failure.what();
   const Shown box = shown(failure);
   return say(box.detail, box.detail_args);
+}
+
+std::string detail_of(const std::exception& failure) {
+  if (const auto* coded = dynamic_cast<const Failure*>(&failure)) return detail_of(*coded);
+  return failure.what();
 }
 
 Message check_message(const Failure& failure) {

@@ -348,6 +348,17 @@ enum class MessageId {
   diff_bearing_end,
   // The program's window module (the window and the PNG picture) not loadable.
   window_module_failed,  // {the loader's reason}
+  // The details of an input file that cannot be read as text.
+  file_is_folder_detail,  // {file}
+  file_is_device_detail,  // {file}
+  file_missing_detail,  // {file}
+  file_missing_folder_detail,  // {file, ...}
+  file_permission_denied_detail,  // {file}
+  file_cannot_open_detail,  // {file, ...}
+  file_cannot_read_detail,  // {file}
+  file_too_large_detail,  // {file, ...}
+  text_not_decodable_detail,  // {file}
+  gb18030_unavailable_detail,  // {file}
   entry_count_  // not an entry: the number of entries
 };
 
@@ -396,6 +407,8 @@ std::string say(MessageId id, const std::vector<std::string>& args = {});
 // The detail of a failure: for a coded one the catalogue's detail of its
 // problem, else its own detail.
 std::string detail_of(const Failure& failure);
+// The same for any exception: a Failure's, else its what().
+std::string detail_of(const std::exception& failure);
 
 // The message box of a check that failed (a coded CheckFailed): its title,
 // text, icon and detail.  A failure without a code shows the "操作不当或其它错误！"

@@ -30,6 +30,16 @@ const char* problem_name(Problem problem) {
     case Problem::station_in_overlap: return "station_in_overlap";
     case Problem::plan_step_too_small: return "plan_step_too_small";
     case Problem::plan_output_failed: return "plan_output_failed";
+    case Problem::file_is_folder: return "file_is_folder";
+    case Problem::file_is_device: return "file_is_device";
+    case Problem::file_missing: return "file_missing";
+    case Problem::file_missing_folder: return "file_missing_folder";
+    case Problem::file_permission_denied: return "file_permission_denied";
+    case Problem::file_cannot_open: return "file_cannot_open";
+    case Problem::file_cannot_read: return "file_cannot_read";
+    case Problem::file_too_large: return "file_too_large";
+    case Problem::text_not_decodable: return "text_not_decodable";
+    case Problem::gb18030_unavailable: return "gb18030_unavailable";
   }
   return "unknown";
 }
@@ -39,6 +49,13 @@ Failure::Failure(Problem problem, Where where, std::vector<std::string> args)
       problem_(problem),
       where_(std::move(where)),
       args_(std::move(args)) {}
+
+Failure::Failure(Problem problem, Where where, std::vector<std::string> args, const std::string& detail)
+    : std::runtime_error(detail), problem_(problem), where_(std::move(where)), args_(std::move(args)) {}
+
+InputError::InputError(Problem problem, const std::string& file, std::vector<std::string> args,
+                       const std::string& reason)
+    : Failure(problem, Where{file, 0, {}}, std::move(args), file + ": " + reason) {}
 
 InputError::InputError(const std::string& file, int line, const std::string& reason)
     : Failure(file + ", line " + std::to_string(line) + ": " + reason) {}

@@ -38,6 +38,17 @@ enum class Problem {
   // The plan drawing.
   plan_step_too_small,  // an integer beyond its range, in practice too many curve steps: {cause}
   plan_output_failed,   // any other failure of the drawing: {cause}
+  // An input file that cannot be read as text.
+  file_is_folder,          // {file}
+  file_is_device,          // a device or a pipe: {file}
+  file_missing,            // {file}
+  file_missing_folder,     // a folder on its way is missing: {file, folder}
+  file_permission_denied,  // {file}
+  file_cannot_open,        // {file, the system's reason}
+  file_cannot_read,        // {file}
+  file_too_large,          // {file, the limit in MB}
+  text_not_decodable,      // neither UTF-8 nor GB18030: {file}
+  gb18030_unavailable,     // the system cannot decode GB18030: {file}
 };
 
 // The stable name of a code ("girder_layout_line_count"), for logs and the
@@ -58,6 +69,8 @@ class Failure : public std::runtime_error {
  public:
   explicit Failure(const std::string& detail) : std::runtime_error(detail) {}
   Failure(Problem problem, Where where, std::vector<std::string> args);
+  // A coded failure whose what() is a detail in plain words.
+  Failure(Problem problem, Where where, std::vector<std::string> args, const std::string& detail);
 
   std::string detail() const { return what(); }
   Problem problem() const { return problem_; }
@@ -76,6 +89,9 @@ class InputError : public Failure {
  public:
   InputError(const std::string& file, int line, const std::string& reason);
   InputError(const std::string& file, const std::string& reason);
+  // A coded failure of a whole file: what() is "FILE: reason"; the values
+  // begin with the file.
+  InputError(Problem problem, const std::string& file, std::vector<std::string> args, const std::string& reason);
   using Failure::Failure;
 };
 

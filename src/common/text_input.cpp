@@ -144,7 +144,8 @@ class Converter {
 // GB18030 file bytes as UTF-8 text; an InputError when they are not GB18030.
 std::string gb18030_to_utf8(const std::string& path, std::string_view bytes) {
   Converter converter("UTF-8", "GB18030");
-  if (!converter.ok()) throw InputError(path, "GB18030 text cannot be decoded on this system");
+  if (!converter.ok())
+    throw InputError(Problem::gb18030_unavailable, path, {path}, "GB18030 text cannot be decoded on this system");
   std::string input(bytes);
   char* in = input.data();
   std::size_t in_left = input.size();
@@ -157,7 +158,8 @@ std::string gb18030_to_utf8(const std::string& path, std::string_view bytes) {
     const std::size_t result = iconv(converter.get(), &in, &in_left, &out, &out_left);
     written = output.size() - out_left;
     if (result != static_cast<std::size_t>(-1)) break;
-    if (errno != E2BIG) throw InputError(path, "the text is neither UTF-8 nor GB18030");
+    if (errno != E2BIG)
+      throw InputError(Problem::text_not_decodable, path, {path}, "the text is neither UTF-8 nor GB18030");
     output.resize(2 * output.size());
   }
   output.resize(written);
@@ -182,24 +184,27 @@ std::vector<std::string> split_lines(std::string_view text) {
 TextFile read_text_file(const std::string& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (std::filesystem::is_directory(status)) throw InputError(path, "is a folder, not a file");
+  if (std::filesystem::is_directory(status))
+    throw InputError(Problem::file_is_folder, path, {path}, "is a folder, not a file");
   // Opening a pipe would wait for a writer, and a device may never end.
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    throw InputError(path, "is a device or a pipe, not a file");
+    throw InputError(Problem::file_is_device, path, {path}, "is a device or a pipe, not a file");
   if (status.type() == std::filesystem::file_type::not_found) {
     // Say which part is missing: the file, or a folder on its way.
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty() && !std::filesystem::is_directory(parent, error))
-      throw InputError(path, "does not exist (no folder " + parent.string() + ")");
-    throw InputError(path, "does not exist");
+      throw InputError(Problem::file_missing_folder, path, {path, parent.string()},
+                       "does not exist (no folder " + parent.string() + ")");
+    throw InputError(Problem::file_missing, path, {path}, "does not exist");
   }
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int cause = errno;
-    throw InputError(path, cause == EACCES || cause == EPERM ? std::string("cannot be opened: permission denied")
-                           : cause != 0 ? "cannot be opened: " + std::generic_category().message(cause)
-                                        : std::string("cannot be opened"));
+    if (cause == EACCES || cause == EPERM)
+      throw InputError(Problem::file_permission_denied, path, {path}, "cannot be opened: permission denied");
+    const std::string reason = cause != 0 ? std::generic_category().message(cause) : std::string("unknown cause");
+    throw InputError(Problem::file_cannot_open, path, {path, reason}, "cannot be opened: " + reason);
   }
   // Read in blocks up to one byte past the limit: a device or a pipe has no
   // size to ask for beforehand.
@@ -211,10 +216,12 @@ TextFile read_text_file(const std::string& path) {
     in.read(bytes.data() + had, static_cast<std::streamsize>(kBlock));
     bytes.resize(had + static_cast<std::size_t>(in.gcount()));
   }
-  if (in.bad()) throw InputError(path, "cannot be read");
-  if (bytes.size() > kMaxInputFileBytes)
-    throw InputError(path, "is larger than " + std::to_string(kMaxInputFileBytes >> 20) +
-                               " MB, far more than any input file of the program holds");
+  if (in.bad()) throw InputError(Problem::file_cannot_read, path, {path}, "cannot be read");
+  if (bytes.size() > kMaxInputFileBytes) {
+    const std::string megabytes = std::to_string(kMaxInputFileBytes >> 20);
+    throw InputError(Problem::file_too_large, path, {path, megabytes},
+                     "is larger than " + megabytes + " MB, far more than any input file of the program holds");
+  }
   return decode_text(path, bytes);
 }
 

@@ -223,7 +223,7 @@ TEST_F(InitializeDriver, UnreadableInputGivesTheDataFormatMessageNamingTheFile) 
       {kMainlineSettings, {kMainline, missing}, missing, ""},
       {kMainlineSettings, {kMainline, kChains, missing}, missing, ""},
       {kInterchangeSettings, {kInterchange, missing}, missing, ""},
-      {kMainlineSettings, {folder_.string()}, folder_.string(), "folder"},
+      {kMainlineSettings, {folder_.string()}, folder_.string(), "是文件夹"},  // the detail in Chinese too
       {kMainlineSettings, {bad_route}, bad_route, "line 4"},
       {kMainlineSettings, {kMainline, bad_chains}, bad_chains, "line 1"},
       {kMainlineSettings, {kMainline, kChains, bad_line_1}, bad_line_1, "line 1"},

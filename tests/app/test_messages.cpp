@@ -109,6 +109,33 @@ TEST(MessageCatalogue, DrawingFailuresAndFreeDetails) {
   EXPECT_EQ(format.text, "数据文件格式有误！");
 }
 
+// A file that cannot be read as text: its detail in either language, worded
+// by the catalogue from the failure's code; what() keeps the English.
+TEST(MessageCatalogue, UnreadableFilesInEitherLanguage) {
+  struct Case {
+    std::string path, zh, en;
+  };
+  const Case cases[] = {
+      {"no-such-file.txt", "no-such-file.txt：文件不存在", "no-such-file.txt: does not exist"},
+      {"no-such-folder/a.txt", "no-such-folder/a.txt：文件不存在（没有文件夹 no-such-folder）",
+       "no-such-folder/a.txt: does not exist (no folder no-such-folder)"},
+      {"/", "/：是文件夹，不是文件", "/: is a folder, not a file"},
+      {"/dev/null", "/dev/null：是设备或管道，不是文件", "/dev/null: is a device or a pipe, not a file"},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)kelvarn::read_text_file(c.path);
+      ADD_FAILURE() << c.path << " was read";
+    } catch (const kelvarn::InputError& e) {
+      EXPECT_EQ(std::string(e.what()), c.en);
+      kelvarn::app::set_interface_language(Language::en);
+      EXPECT_EQ(kelvarn::app::detail_of(static_cast<const std::exception&>(e)), c.en);
+      kelvarn::app::set_interface_language(Language::zh);
+      EXPECT_EQ(kelvarn::app::detail_of(e), c.zh);
+    }
+  }
+}
+
 // The captions of the progress events, as the Initialize button shows them.
 TEST(MessageCatalogue, ProgressCaptions) {
   using kelvarn::layout::LayoutStage;
