@@ -2113,5 +2113,65 @@ written), with its message on stderr.
         <comment>gb18030_unavailable_detail</comment>
         <translation>%1: GB18030 text cannot be decoded on this system</translation>
     </message>
+    <message>
+        <source>起点桩号</source>
+        <comment>field_start_station</comment>
+        <translation>start station</translation>
+    </message>
+    <message>
+        <source>终点桩号</source>
+        <comment>field_end_station</comment>
+        <translation>end station</translation>
+    </message>
+    <message>
+        <source>梁长扣除</source>
+        <comment>field_length_deduction</comment>
+        <translation>length deduction</translation>
+    </message>
+    <message>
+        <source>分段长</source>
+        <comment>field_segment_length</comment>
+        <translation>segment length</translation>
+    </message>
+    <message>
+        <source>跨行</source>
+        <comment>field_span_row</comment>
+        <translation>span row</translation>
+    </message>
+    <message>
+        <source>跨行</source>
+        <comment>field_span_rows</comment>
+        <translation>span rows</translation>
+    </message>
+    <message>
+        <source>断前桩号</source>
+        <comment>field_back_station</comment>
+        <translation>back station</translation>
+    </message>
+    <message>
+        <source>断后桩号</source>
+        <comment>field_ahead_station</comment>
+        <translation>ahead station</translation>
+    </message>
+    <message>
+        <source>起始方位角</source>
+        <comment>field_start_bearing</comment>
+        <translation>start bearing</translation>
+    </message>
+    <message>
+        <source>左幅梁位线</source>
+        <comment>field_left_girder_line</comment>
+        <translation>left deck girder line</translation>
+    </message>
+    <message>
+        <source>右幅梁位线</source>
+        <comment>field_right_girder_line</comment>
+        <translation>right deck girder line</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <comment>field_point</comment>
+        <translation>point</translation>
+    </message>
 </context>
 </TS>

@@ -818,6 +818,18 @@ constexpr CatalogueEntry kCatalogue[] = {
     {file_too_large_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：大于 %2 MB，远超程序任何输入文件的大小", "file_too_large_detail"), 2},
     {text_not_decodable_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：文本既不是 UTF-8 也不是 GB18030", "text_not_decodable_detail"), 1},
     {gb18030_unavailable_detail, QT_TRANSLATE_NOOP3("kelvarn", "%1：本系统不能解码 GB18030 文本", "gb18030_unavailable_detail"), 1},
+    {field_start_station, QT_TRANSLATE_NOOP3("kelvarn", "起点桩号", "field_start_station"), 0},
+    {field_end_station, QT_TRANSLATE_NOOP3("kelvarn", "终点桩号", "field_end_station"), 0},
+    {field_length_deduction, QT_TRANSLATE_NOOP3("kelvarn", "梁长扣除", "field_length_deduction"), 0},
+    {field_segment_length, QT_TRANSLATE_NOOP3("kelvarn", "分段长", "field_segment_length"), 0},
+    {field_span_row, QT_TRANSLATE_NOOP3("kelvarn", "跨行", "field_span_row"), 0},
+    {field_span_rows, QT_TRANSLATE_NOOP3("kelvarn", "跨行", "field_span_rows"), 0},
+    {field_back_station, QT_TRANSLATE_NOOP3("kelvarn", "断前桩号", "field_back_station"), 0},
+    {field_ahead_station, QT_TRANSLATE_NOOP3("kelvarn", "断后桩号", "field_ahead_station"), 0},
+    {field_start_bearing, QT_TRANSLATE_NOOP3("kelvarn", "起始方位角", "field_start_bearing"), 0},
+    {field_left_girder_line, QT_TRANSLATE_NOOP3("kelvarn", "左幅梁位线", "field_left_girder_line"), 0},
+    {field_right_girder_line, QT_TRANSLATE_NOOP3("kelvarn", "右幅梁位线", "field_right_girder_line"), 0},
+    {field_point, QT_TRANSLATE_NOOP3("kelvarn", "点", "field_point"), 0},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),
@@ -1004,6 +1016,25 @@ std::string progress_caption(const layout::LayoutProgress& event) {
   return {};
 }
 
+namespace {
+
+// A field of a warning's place in the language: the readers name their
+// fields in English, the catalogue's field entries say them in Chinese.
+std::string field_text(const std::string& field, Language language) {
+  if (language == Language::en) return field;
+  constexpr MessageId kFirst = MessageId::field_start_station, kLast = MessageId::field_point;
+  for (auto k = static_cast<int>(kFirst); k <= static_cast<int>(kLast); ++k) {
+    const auto id = static_cast<MessageId>(k);
+    const std::string english = text(id, {}, Language::en);
+    if (field == english) return text(id, {}, language);
+    if (field.size() > english.size() && field.compare(0, english.size(), english) == 0 && field[english.size()] == ' ')
+      return text(id, {}, language) + field.substr(english.size());
+  }
+  return field;
+}
+
+}  // namespace
+
 std::string warning_text(const Warning& warning, Language language) {
   const std::string key = std::string("warning_") + warning_name(warning.code);
   MessageId id = MessageId::entry_count_;
@@ -1016,7 +1047,8 @@ std::string warning_text(const Warning& warning, Language language) {
     // No separator before an empty field (the Chinese comma is no ", ").
     place = warning.where.field.empty()
                 ? text(MessageId::warning_place_line, {warning.where.file, line}, language)
-                : text(MessageId::warning_place, {warning.where.file, line, warning.where.field}, language);
+                : text(MessageId::warning_place, {warning.where.file, line, field_text(warning.where.field, language)},
+                       language);
   } else if (!warning.where.file.empty()) {
     place = text(MessageId::warning_place_file, {warning.where.file}, language);
   }

@@ -359,6 +359,20 @@ enum class MessageId {
   file_too_large_detail,  // {file, ...}
   text_not_decodable_detail,  // {file}
   gb18030_unavailable_detail,  // {file}
+  // The fields of the warnings' places, by the readers' names of them (the
+  // English); a field "point P3" is the entry "point" and the point's name.
+  field_start_station,  // "start station"
+  field_end_station,  // "end station"
+  field_length_deduction,  // "length deduction"
+  field_segment_length,  // "segment length"
+  field_span_row,  // "span row"
+  field_span_rows,  // "span rows"
+  field_back_station,  // "back station"
+  field_ahead_station,  // "ahead station"
+  field_start_bearing,  // "start bearing"
+  field_left_girder_line,  // "left deck girder line"
+  field_right_girder_line,  // "right deck girder line"
+  field_point,  // "point"
   entry_count_  // not an entry: the number of entries
 };
 

@@ -154,6 +154,13 @@ namespace {
 TEST(MessageCatalogue, WarningsWithTheirPlace) {
   const Warning lenient{WarningCode::text_not_a_number, {"bridge.txt", 7, "start station"}, {"abc", "0"}};
   EXPECT_EQ(warning_text(lenient, Language::en), "bridge.txt, line 7, start station: text not wholly a number, read as 0: 'abc'");
+  // The readers' field names said in Chinese, a point's name kept; a field
+  // the catalogue does not know stays as the reader gave it.
+  EXPECT_EQ(warning_text(lenient, Language::zh), "bridge.txt，第 7 行，起点桩号：文字不全是数字，按 0 读取：“abc”");
+  const Warning point{WarningCode::beyond_route_end, {"survey.csv", 3, "point P12"}, {"K1+000"}};
+  EXPECT_EQ(warning_text(point, Language::zh).rfind("survey.csv，第 3 行，点 P12：", 0), 0u) << warning_text(point, Language::zh);
+  const Warning other{WarningCode::beyond_route_end, {"survey.csv", 3, "pointless"}, {"K1+000"}};
+  EXPECT_EQ(warning_text(other, Language::zh).rfind("survey.csv，第 3 行，pointless：", 0), 0u);
   const Warning whole_file{WarningCode::level_cross_section, {"levels.txt", 0, ""}, {}};
   EXPECT_EQ(warning_text(whole_file, Language::en), "levels.txt: no crossfall given: the cross-section is taken as level");
   const Warning no_field{WarningCode::span_reversed, {"bridge.txt", 9, ""}, {"P3"}};
