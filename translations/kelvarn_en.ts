@@ -2173,5 +2173,40 @@ written), with its message on stderr.
         <comment>field_point</comment>
         <translation>point</translation>
     </message>
+    <message>
+        <source>阶段：%1：%2 s</source>
+        <comment>stage_line</comment>
+        <translation>stage: %1: %2 s</translation>
+    </message>
+    <message>
+        <source>读取平面线形</source>
+        <comment>stage_read_alignment</comment>
+        <translation>read the alignment</translation>
+    </message>
+    <message>
+        <source>读取断链</source>
+        <comment>stage_read_chains</comment>
+        <translation>read the broken chains</translation>
+    </message>
+    <message>
+        <source>读取梁长资料</source>
+        <comment>stage_read_girders</comment>
+        <translation>read the girder data</translation>
+    </message>
+    <message>
+        <source>布置各跨</source>
+        <comment>stage_lay_out</comment>
+        <translation>lay out the spans</translation>
+    </message>
+    <message>
+        <source>写出输出</source>
+        <comment>stage_write_outputs</comment>
+        <translation>write the outputs</translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <comment>stage_total</comment>
+        <translation>total</translation>
+    </message>
 </context>
 </TS>

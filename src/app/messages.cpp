@@ -830,6 +830,13 @@ constexpr CatalogueEntry kCatalogue[] = {
     {field_left_girder_line, QT_TRANSLATE_NOOP3("kelvarn", "左幅梁位线", "field_left_girder_line"), 0},
     {field_right_girder_line, QT_TRANSLATE_NOOP3("kelvarn", "右幅梁位线", "field_right_girder_line"), 0},
     {field_point, QT_TRANSLATE_NOOP3("kelvarn", "点", "field_point"), 0},
+    {stage_line, QT_TRANSLATE_NOOP3("kelvarn", "阶段：%1：%2 s", "stage_line"), 2},
+    {stage_read_alignment, QT_TRANSLATE_NOOP3("kelvarn", "读取平面线形", "stage_read_alignment"), 0},
+    {stage_read_chains, QT_TRANSLATE_NOOP3("kelvarn", "读取断链", "stage_read_chains"), 0},
+    {stage_read_girders, QT_TRANSLATE_NOOP3("kelvarn", "读取梁长资料", "stage_read_girders"), 0},
+    {stage_lay_out, QT_TRANSLATE_NOOP3("kelvarn", "布置各跨", "stage_lay_out"), 0},
+    {stage_write_outputs, QT_TRANSLATE_NOOP3("kelvarn", "写出输出", "stage_write_outputs"), 0},
+    {stage_total, QT_TRANSLATE_NOOP3("kelvarn", "合计", "stage_total"), 0},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),

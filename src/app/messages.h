@@ -373,6 +373,14 @@ enum class MessageId {
   field_left_girder_line,  // "left deck girder line"
   field_right_girder_line,  // "right deck girder line"
   field_point,  // "point"
+  // run --verbose: the stages of a run and their times.
+  stage_line,  // {name, seconds}
+  stage_read_alignment,
+  stage_read_chains,
+  stage_read_girders,
+  stage_lay_out,
+  stage_write_outputs,
+  stage_total,
   entry_count_  // not an entry: the number of entries
 };
 

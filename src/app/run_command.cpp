@@ -55,7 +55,7 @@ std::string trimmed(const std::string& text) {
 // The stages of a run and how long each took, for --verbose.
 class StageClock {
  public:
-  void stage(std::string name) {
+  void stage(MessageId name) {
     const auto now = std::chrono::steady_clock::now();
     stages_.emplace_back(std::move(name), std::chrono::duration<double>(now - last_).count());
     last_ = now;
@@ -66,15 +66,15 @@ class StageClock {
     std::string out;
     double total = 0;
     for (const auto& [name, seconds] : stages_) {
-      out += "stage: " + name + ": " + fixed_text(seconds, 3) + " s\n";
+      out += say(MessageId::stage_line, {say(name), fixed_text(seconds, 3)}) + '\n';
       total += seconds;
     }
-    return out + "stage: total: " + fixed_text(total, 3) + " s\n";
+    return out + say(MessageId::stage_line, {say(MessageId::stage_total), fixed_text(total, 3)}) + '\n';
   }
 
  private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-  std::vector<std::pair<std::string, double>> stages_;
+  std::vector<std::pair<MessageId, double>> stages_;
 };
 
 // The driver's view of the command line: the prompts answer with the paths
@@ -91,9 +91,9 @@ class CommandLineUi : public InitializeUi {
     switch (which) {
       case Dialog::alignment:
       case Dialog::landxml: break;
-      case Dialog::chains: clock_.stage("read the alignment"); break;
+      case Dialog::chains: clock_.stage(MessageId::stage_read_alignment); break;
       case Dialog::girders:
-        clock_.stage(run_.engine == Engine::mainline ? "read the broken chains" : "read the alignment");
+        clock_.stage(run_.engine == Engine::mainline ? MessageId::stage_read_chains : MessageId::stage_read_alignment);
         break;
     }
     switch (which) {
@@ -113,8 +113,8 @@ class CommandLineUi : public InitializeUi {
   }
 
   void show_progress(const layout::LayoutProgress& event) override {
-    if (event.stage == layout::LayoutStage::started) clock_.stage("read the girder data");
-    if (event.stage == layout::LayoutStage::complete) clock_.stage("lay out the spans");
+    if (event.stage == layout::LayoutStage::started) clock_.stage(MessageId::stage_read_girders);
+    if (event.stage == layout::LayoutStage::complete) clock_.stage(MessageId::stage_lay_out);
     if (!progress_bar_) return;
     std::cerr << '\r' << bar_line(event) << "\x1b[K";
     bar_open_ = true;
@@ -589,7 +589,7 @@ int run_bridge(const BridgeRun& run) {
         message.text += "\n" + say(MessageId::step_that_fits_text, {shortest_text(*step)});
     return report_output_failure(message, {});
   }
-  clock.stage("write the outputs");
+  clock.stage(MessageId::stage_write_outputs);
   print_warnings(state->warnings);
   // The output on the standard output stays what it is: every other line
   // goes to stderr then.
