@@ -2208,5 +2208,65 @@ written), with its message on stderr.
         <comment>stage_total</comment>
         <translation>total</translation>
     </message>
+    <message>
+        <source>%1 既无 length 也无 &lt;Center&gt;：其长度由弦长求得，取小于半圆的圆弧</source>
+        <comment>landxml_arc_from_chord</comment>
+        <translation>%1 has neither length nor &lt;Center&gt;: its length is taken from the chord, as the arc shorter than a half circle</translation>
+    </message>
+    <message>
+        <source>%1 没有 spiType，按回旋线读取</source>
+        <comment>landxml_spiral_type_missing</comment>
+        <translation>%1 has no spiType; it is read as a clothoid</translation>
+    </message>
+    <message>
+        <source>线元 %1 %2 没有长度，略去</source>
+        <comment>landxml_zero_length</comment>
+        <translation>element %1 %2 has no length and is left out</translation>
+    </message>
+    <message>
+        <source>线元 %1：其起始方向与其各点相差 %2&quot;</source>
+        <comment>landxml_direction_disagrees_start</comment>
+        <translation>element %1: its start direction differs from its points by %2&quot;</translation>
+    </message>
+    <message>
+        <source>线元 %1：其终止方向与其各点相差 %2&quot;</source>
+        <comment>landxml_direction_disagrees_end</comment>
+        <translation>element %1: its end direction differs from its points by %2&quot;</translation>
+    </message>
+    <message>
+        <source>线元 %1 由其 Start 点和起始方向推算的终点距其 End 点 %2 %3</source>
+        <comment>landxml_element_deviation</comment>
+        <translation>element %1 laid from its Start and start direction ends %2 %3 from its End</translation>
+    </message>
+    <message>
+        <source>线元 %1 的起点距线元 %4 的终点 %2 %3</source>
+        <comment>landxml_gap</comment>
+        <translation>element %1 starts %2 %3 from the end of element %4</translation>
+    </message>
+    <message>
+        <source>有 %1 条纵断面，采用第一条“%2”</source>
+        <comment>landxml_profiles_several</comment>
+        <translation>%1 vertical profiles; the first, &quot;%2&quot;, is used</translation>
+    </message>
+    <message>
+        <source>%1 处的竖曲线两侧坡度相同，略去</source>
+        <comment>landxml_vertical_curve_no_grade_change</comment>
+        <translation>the vertical curve at %1 joins equal grades and is left out</translation>
+    </message>
+    <message>
+        <source>逐个线元推算的路线终点距文件最后的 End 点 %1 %2</source>
+        <comment>landxml_chained_drift</comment>
+        <translation>the route laid element after element ends %1 %2 from the file&apos;s last End point</translation>
+    </message>
+    <message>
+        <source>线元 %1 的 staStart 为 %2，按其前各线元的长度应为 %3</source>
+        <comment>landxml_station_disagrees</comment>
+        <translation>element %1 has staStart %2, the lengths before it give %3</translation>
+    </message>
+    <message>
+        <source>平面线形的长度 %1 与其各线元之和 %2 不符</source>
+        <comment>landxml_length_disagrees</comment>
+        <translation>the alignment&apos;s length %1 differs from its elements&apos; %2</translation>
+    </message>
 </context>
 </TS>

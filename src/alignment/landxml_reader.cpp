@@ -79,7 +79,12 @@ std::vector<pugi::xml_node> children(const pugi::xml_node& node, std::string_vie
   return found;
 }
 
-std::string tag(const pugi::xml_node& node) { return "<" + std::string(local_name(node)) + ">"; }
+std::string tag(const pugi::xml_node& node) {
+  std::string text(1, '<');
+  text += local_name(node);
+  text += '>';
+  return text;
+}
 
 // A number as xs:double writes it: decimal or exponent form, INF, -INF.
 // NaN and anything else is refused (nothing).
@@ -218,11 +223,13 @@ class Reader {
 
   int line_of(const pugi::xml_node& node) const { return index_.at(offset_of(node)).first; }
 
-  void warn(const pugi::xml_node& node, std::string code, std::string text) {
-    warnings_.push_back({file_, line_of(node), std::move(code), std::move(text)});
+  void warn(const pugi::xml_node& node, std::string code, std::string text, std::vector<std::string> values,
+            std::string form = {}) {
+    warn(line_of(node), std::move(code), std::move(text), std::move(values), std::move(form));
   }
-  void warn(int line, std::string code, std::string text) {
-    warnings_.push_back({file_, line, std::move(code), std::move(text)});
+  void warn(int line, std::string code, std::string text, std::vector<std::string> values, std::string form = {}) {
+    if (form.empty()) form = code;
+    warnings_.push_back({file_, line, std::move(code), std::move(text), std::move(form), std::move(values)});
   }
 
   // --- Attributes and points ---
@@ -420,7 +427,8 @@ class Reader {
       e.length = element_length(node, 2 * radius * std::asin(*chord / (2 * radius)));
       warn(node, "arc-from-chord",
            tag(node) + " has neither length nor <Center>: its length is taken from the chord, "
-                       "as the arc shorter than a half circle");
+                       "as the arc shorter than a half circle",
+           {tag(node)});
     } else {
       fail(node, tag(node) + " has no attribute length, and no <Center> or chord to take it from");
     }
@@ -441,7 +449,7 @@ class Reader {
     e.kind = ElementType::spiral;
     const pugi::xml_attribute type = node.attribute("spiType");
     if (!type) {
-      warn(node, "spiral-type-missing", tag(node) + " has no spiType; it is read as a clothoid");
+      warn(node, "spiral-type-missing", tag(node) + " has no spiType; it is read as a clothoid", {tag(node)});
     } else if (std::string_view(type.value()) != "clothoid") {
       fail(node, "the spiral type \"" + std::string(type.value()) +
                      "\" is not supported; only clothoid spirals are");
@@ -514,8 +522,8 @@ class Reader {
       p.element.sta_start = number(node, "staStart");
       if (p.element.sta_start) finite(node, "staStart", *p.element.sta_start);
       if (p.element.length == 0) {
-        warn(node, "zero-length", "element " + std::to_string(index) + " " + tag(node) +
-                                      " has no length and is left out");
+        warn(node, "zero-length", "element " + std::to_string(index) + " " + tag(node) + " has no length and is left out",
+             {std::to_string(index), tag(node)});
         continue;
       }
       parsed.push_back(std::move(p));
@@ -534,7 +542,8 @@ class Reader {
         if (d > allowance)
           warn(e.line, "direction-disagrees",
                "element " + std::to_string(e.index) + ": its " + which + " direction differs from its points by " +
-                   figure(rad_to_deg(d) * 3600) + "\"");
+                   figure(rad_to_deg(d) * 3600) + "\"",
+               {std::to_string(e.index), figure(rad_to_deg(d) * 3600)}, std::string("direction-disagrees-") + which);
       };
       compare(e.dir_start, p.derived_start, "start");
       compare(e.dir_end, p.derived_end, "end");
@@ -576,9 +585,10 @@ class Reader {
                            " laid from its Start and start direction ends " + figure(deviation) +
                            " " + unit_name(unit_) + " from its End");
       if (deviation > warn_at)
-        warn(e.line, "element-deviation", "element " + std::to_string(e.index) +
-                                              " laid from its Start and start direction ends " +
-                                              figure(deviation) + " " + unit_name(unit_) + " from its End");
+        warn(e.line, "element-deviation",
+             "element " + std::to_string(e.index) + " laid from its Start and start direction ends " +
+                 figure(deviation) + " " + unit_name(unit_) + " from its End",
+             {std::to_string(e.index), figure(deviation), unit_name(unit_)});
       if (k == 0) continue;
       const double gap = distance(parsed[k - 1].element.end, e.start);
       if (gap > c.largest_gap) {
@@ -590,9 +600,10 @@ class Reader {
                            figure(gap) + " " + unit_name(unit_) + " from the end of element " +
                            std::to_string(parsed[k - 1].element.index));
       if (gap > warn_at)
-        warn(e.line, "gap", "element " + std::to_string(e.index) + " starts " + figure(gap) + " " +
-                                unit_name(unit_) + " from the end of element " +
-                                std::to_string(parsed[k - 1].element.index));
+        warn(e.line, "gap",
+             "element " + std::to_string(e.index) + " starts " + figure(gap) + " " + unit_name(unit_) +
+                 " from the end of element " + std::to_string(parsed[k - 1].element.index),
+             {std::to_string(e.index), figure(gap), unit_name(unit_), std::to_string(parsed[k - 1].element.index)});
     }
   }
 
@@ -653,7 +664,8 @@ class Reader {
     if (profiles.size() > 1)
       warn(profiles[1], "profiles-several",
            std::to_string(profiles.size()) + " vertical profiles; the first, \"" +
-               std::string(prof.attribute("name").value()) + "\", is used");
+               std::string(prof.attribute("name").value()) + "\", is used",
+           {std::to_string(profiles.size()), prof.attribute("name").value()});
     struct Row {
       ProfilePvi pvi;
       std::optional<double> para_length;
@@ -695,8 +707,8 @@ class Reader {
       const double omega = std::abs(g2 - g1);
       if (*row.para_length > 0 && omega == 0)
         warn(row.node, "vertical-curve-no-grade-change",
-             "the vertical curve at " + shortest_text(row.pvi.station) +
-                 " joins equal grades and is left out");
+             "the vertical curve at " + shortest_text(row.pvi.station) + " joins equal grades and is left out",
+             {shortest_text(row.pvi.station)});
       row.pvi.radius = omega > 0 ? *row.para_length / omega : 0;
     }
     for (const Row& row : rows) a.profile.push_back(row.pvi);
@@ -739,13 +751,15 @@ class Reader {
     if (a.consistency.chained_drift > tolerance(kWarnMetres))
       warn(a.elements.back().line, "chained-drift",
            "the route laid element after element ends " + figure(a.consistency.chained_drift) + " " +
-               unit_name(unit_) + " from the file's last End point");
+               unit_name(unit_) + " from the file's last End point",
+           {figure(a.consistency.chained_drift), unit_name(unit_)});
     double station = a.start_station;
     for (const ImportedElement& e : a.elements) {
       if (e.sta_start && std::abs(*e.sta_start - station) > tolerance(kWarnMetres))
         warn(e.line, "station-disagrees",
              "element " + std::to_string(e.index) + " has staStart " + shortest_text(*e.sta_start) +
-                 ", the lengths before it give " + shortest_text(station));
+                 ", the lengths before it give " + shortest_text(station),
+             {std::to_string(e.index), shortest_text(*e.sta_start), shortest_text(station)});
       station += e.length;
     }
     if (const auto length = number(node, "length")) {
@@ -753,7 +767,8 @@ class Reader {
       if (a.consistency.length_difference > tolerance(kWarnMetres))
         warn(node, "length-disagrees",
              "the alignment's length " + shortest_text(*length) + " differs from its elements' " +
-                 shortest_text(station - a.start_station));
+                 shortest_text(station - a.start_station),
+             {shortest_text(*length), shortest_text(station - a.start_station)});
     }
     read_equations(node, a);
     read_profile(node, a);

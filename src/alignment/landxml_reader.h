@@ -97,7 +97,12 @@ struct Warning {
   std::string file;
   int line = 0;
   std::string code;  // a short stable key, such as "element-deviation"
-  std::string text;
+  std::string text;  // in plain English
+  // The remark's form (its code, or the code and a variant such as
+  // "direction-disagrees-start") and the values its text names, in order,
+  // for the program to word it in the user's language.
+  std::string form;
+  std::vector<std::string> values;
 };
 
 // The largest figures of the consistency check, in the file's unit.

@@ -837,6 +837,18 @@ constexpr CatalogueEntry kCatalogue[] = {
     {stage_lay_out, QT_TRANSLATE_NOOP3("kelvarn", "布置各跨", "stage_lay_out"), 0},
     {stage_write_outputs, QT_TRANSLATE_NOOP3("kelvarn", "写出输出", "stage_write_outputs"), 0},
     {stage_total, QT_TRANSLATE_NOOP3("kelvarn", "合计", "stage_total"), 0},
+    {landxml_arc_from_chord, QT_TRANSLATE_NOOP3("kelvarn", "%1 既无 length 也无 <Center>：其长度由弦长求得，取小于半圆的圆弧", "landxml_arc_from_chord"), 1},
+    {landxml_spiral_type_missing, QT_TRANSLATE_NOOP3("kelvarn", "%1 没有 spiType，按回旋线读取", "landxml_spiral_type_missing"), 1},
+    {landxml_zero_length, QT_TRANSLATE_NOOP3("kelvarn", "线元 %1 %2 没有长度，略去", "landxml_zero_length"), 2},
+    {landxml_direction_disagrees_start, QT_TRANSLATE_NOOP3("kelvarn", "线元 %1：其起始方向与其各点相差 %2\"", "landxml_direction_disagrees_start"), 2},
+    {landxml_direction_disagrees_end, QT_TRANSLATE_NOOP3("kelvarn", "线元 %1：其终止方向与其各点相差 %2\"", "landxml_direction_disagrees_end"), 2},
+    {landxml_element_deviation, QT_TRANSLATE_NOOP3("kelvarn", "线元 %1 由其 Start 点和起始方向推算的终点距其 End 点 %2 %3", "landxml_element_deviation"), 3},
+    {landxml_gap, QT_TRANSLATE_NOOP3("kelvarn", "线元 %1 的起点距线元 %4 的终点 %2 %3", "landxml_gap"), 4},
+    {landxml_profiles_several, QT_TRANSLATE_NOOP3("kelvarn", "有 %1 条纵断面，采用第一条“%2”", "landxml_profiles_several"), 2},
+    {landxml_vertical_curve_no_grade_change, QT_TRANSLATE_NOOP3("kelvarn", "%1 处的竖曲线两侧坡度相同，略去", "landxml_vertical_curve_no_grade_change"), 1},
+    {landxml_chained_drift, QT_TRANSLATE_NOOP3("kelvarn", "逐个线元推算的路线终点距文件最后的 End 点 %1 %2", "landxml_chained_drift"), 2},
+    {landxml_station_disagrees, QT_TRANSLATE_NOOP3("kelvarn", "线元 %1 的 staStart 为 %2，按其前各线元的长度应为 %3", "landxml_station_disagrees"), 3},
+    {landxml_length_disagrees, QT_TRANSLATE_NOOP3("kelvarn", "平面线形的长度 %1 与其各线元之和 %2 不符", "landxml_length_disagrees"), 2},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(entry_count_),
@@ -1059,7 +1071,18 @@ std::string warning_text(const Warning& warning, Language language) {
   } else if (!warning.where.file.empty()) {
     place = text(MessageId::warning_place_file, {warning.where.file}, language);
   }
-  const std::string said = text(id, warning.args, language);
+  std::string said = text(id, warning.args, language);
+  // A LandXML remark with its form and values: worded by its own entry in
+  // Chinese; in English the reader's own text stays (the JSON's).
+  if (language == Language::zh && warning.code == WarningCode::landxml && warning.args.size() >= 3) {
+    std::string form = "landxml_" + warning.args[2];
+    std::replace(form.begin(), form.end(), '-', '_');
+    for (const CatalogueEntry& e : kCatalogue)
+      if (form == e.source.key) {
+        const std::vector<std::string> values(warning.args.begin() + 3, warning.args.end());
+        said = text(MessageId::warning_landxml, {warning.args[0], text(e.id, values, language)}, language);
+      }
+  }
   return place.empty() ? said : text(MessageId::warning_with_place, {place, said}, language);
 }
 

@@ -381,6 +381,20 @@ enum class MessageId {
   stage_lay_out,
   stage_write_outputs,
   stage_total,
+  // The remarks of the LandXML reader, by their form ("landxml_" and the
+  // form, "-" read as "_"): the values of its remark.
+  landxml_arc_from_chord,
+  landxml_spiral_type_missing,
+  landxml_zero_length,
+  landxml_direction_disagrees_start,
+  landxml_direction_disagrees_end,
+  landxml_element_deviation,
+  landxml_gap,
+  landxml_profiles_several,
+  landxml_vertical_curve_no_grade_change,
+  landxml_chained_drift,
+  landxml_station_disagrees,
+  landxml_length_disagrees,
   entry_count_  // not an entry: the number of entries
 };
 

@@ -25,8 +25,13 @@ SourcedRoute imported_route(landxml::ImportedAlignment imported) {
   SourcedRoute out;
   out.name = imported.name;
   out.unit = imported.unit;
-  for (const landxml::Warning& w : imported.warnings)
-    out.warnings.push_back({WarningCode::landxml, Where{w.file, w.line, ""}, {w.code, w.text}});
+  for (const landxml::Warning& w : imported.warnings) {
+    // The code and the English text, then the form and the values the
+    // catalogue words the remark with.
+    std::vector<std::string> args{w.code, w.text, w.form};
+    args.insert(args.end(), w.values.begin(), w.values.end());
+    out.warnings.push_back({WarningCode::landxml, Where{w.file, w.line, ""}, std::move(args)});
+  }
   if (!imported.profile.empty()) {
     std::vector<alignment::PviRow> rows;
     for (const landxml::ProfilePvi& p : imported.profile) rows.push_back({p.station, p.elevation, p.radius, p.line});

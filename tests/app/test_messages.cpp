@@ -161,6 +161,16 @@ TEST(MessageCatalogue, WarningsWithTheirPlace) {
   EXPECT_EQ(warning_text(point, Language::zh).rfind("survey.csv，第 3 行，点 P12：", 0), 0u) << warning_text(point, Language::zh);
   const Warning other{WarningCode::beyond_route_end, {"survey.csv", 3, "pointless"}, {"K1+000"}};
   EXPECT_EQ(warning_text(other, Language::zh).rfind("survey.csv，第 3 行，pointless：", 0), 0u);
+  // A LandXML remark: the reader's English, its own entry in Chinese.
+  const Warning remark{WarningCode::landxml,
+                       {"feet.xml", 40, ""},
+                       {"element-deviation", "element 4 laid from its Start and start direction ends 0.0070 USSurveyFoot from its End",
+                        "element-deviation", "4", "0.0070", "USSurveyFoot"}};
+  EXPECT_EQ(warning_text(remark, Language::en),
+            "feet.xml, line 40: element 4 laid from its Start and start direction ends 0.0070 USSurveyFoot from its End "
+            "(element-deviation)");
+  EXPECT_EQ(warning_text(remark, Language::zh),
+            "feet.xml，第 40 行：线元 4 由其 Start 点和起始方向推算的终点距其 End 点 0.0070 USSurveyFoot（element-deviation）");
   const Warning whole_file{WarningCode::level_cross_section, {"levels.txt", 0, ""}, {}};
   EXPECT_EQ(warning_text(whole_file, Language::en), "levels.txt: no crossfall given: the cross-section is taken as level");
   const Warning no_field{WarningCode::span_reversed, {"bridge.txt", 9, ""}, {"P3"}};
