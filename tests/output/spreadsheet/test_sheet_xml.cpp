@@ -57,7 +57,7 @@ void fill_kinds(Sheet& sheet, const std::string& tag) {
   sheet.set_number_format(cell_range(2, 2, row - 1, 2), "0.000");
   sheet.set_number_format(cell_range(2, 3, row - 1, 3), "0.0%");
   // Font runs: a degree sign in a symbol font, a run over the whole text
-  // (one font, no runs written), runs with XML-special characters and
+  // (one font, no runs written), runs holding the characters XML escapes and
   // blanks at their ends, and a run past the end of the text.
   sheet.set_text(2, 4, "60°00′00.0″");
   sheet.set_font_run(2, 4, 3, 1, "Times New Roman");
