@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
+#include <xlsxwriter/styles.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <tuple>
@@ -16,6 +20,7 @@
 
 #include "common/failure.h"
 #include "common/output_transaction.h"
+#include "output/spreadsheet/sheet_xml.h"
 
 namespace kelvarn::output {
 
@@ -411,6 +416,9 @@ namespace {
 // in which row heights are kept), which marks every row as of fixed height.
 constexpr double kWrittenRowHeight = kRowHeight + 1e-9;
 
+// The longest text the library writes into a cell, in characters.
+constexpr std::size_t kLibraryMaxCharacters = 32767;
+
 uint8_t border_style(Line line) {
   switch (line) {
     case Line::thin: return LXW_BORDER_THIN;
@@ -485,6 +493,32 @@ class FormatCache {
     return it->second;
   }
 
+  // The font XML ("<rPr>...</rPr>") that opens a text run in that font, as
+  // the library writes it into a rich string.
+  const std::string& run_xml(const std::string& font_name) {
+    auto [it, added] = run_xml_.try_emplace(font_name);
+    if (added) {
+      char* buffer = nullptr;
+      std::size_t size = 0;
+      FILE* memory = ::open_memstream(&buffer, &size);
+      lxw_styles* styles = memory ? lxw_styles_new() : nullptr;
+      if (styles) {
+        styles->file = memory;
+        lxw_styles_write_rich_font(styles, run(font_name));
+        lxw_styles_free(styles);
+      }
+      if (memory) std::fclose(memory);
+      const bool written = styles && buffer;
+      if (written) it->second.assign(buffer, size);
+      std::free(buffer);
+      if (!written) {
+        run_xml_.erase(it);
+        throw Failure("out of memory for the font of a text run");
+      }
+    }
+    return it->second;
+  }
+
  private:
   lxw_format* font(const std::string& name) {
     lxw_format* f = workbook_add_format(workbook_);
@@ -500,6 +534,7 @@ class FormatCache {
   std::unordered_map<std::uint64_t, lxw_format*> packed_;  // of sheet_'s cells
   std::map<CellStyle, lxw_format*> cells_;
   std::map<std::string, lxw_format*> runs_;
+  std::map<std::string, std::string> run_xml_;
 };
 
 // The text cut into pieces of one font each: the cell font, with the font
@@ -526,10 +561,18 @@ class SheetWriter {
     if (!worksheet_) fail("the sheet name \"" + sheet.name() + "\" is not accepted");
   }
 
-  void write() {
+  lxw_worksheet* worksheet() const { return worksheet_; }
+
+  // The sheet but its cells and merged blocks: rows, page setup, columns.
+  void write_frame() {
     worksheet_set_default_row(worksheet_, kWrittenRowHeight, LXW_FALSE);
     write_page_setup();
     write_columns();
+  }
+
+  // The whole sheet through the library, cell by cell.
+  void write() {
+    write_frame();
     // A merged block first, with blanks in its cells; then every cell of it
     // is written over with its own value and format.
     const Cell blank;
@@ -547,6 +590,51 @@ class SheetWriter {
     for (std::size_t r = 0; r < rows.size(); ++r)
       for (std::size_t c = 0; c < rows[r].size(); ++c)
         if (rows[r][c].present) write_cell(int(r + 1), int(c + 1), rows[r][c]);
+  }
+
+  // The cells as write() leaves them in the library, for the writer's own
+  // XML: every present cell, and a blank of the cell defaults in each cell
+  // of a merged block that holds none.  Their format indices are taken here
+  // in the order the library takes them as it writes the sheet (the
+  // columns' format, then the cells row by row), and their texts become
+  // the workbook's shared strings in the order it adds them.
+  sheet_xml::SheetCells cells(sheet_xml::SharedStrings& strings) {
+    sheet_xml::SheetCells out;
+    out.row_height = kWrittenRowHeight;
+    out.merges = sheet_.merges();
+    lxw_format_get_xf_index(formats_.cell(CellStyle{"", kDefaultFontName, {}, 0}));
+    std::vector<std::pair<int, int>> blanks;
+    for (const CellRange& b : sheet_.merges())
+      for (int r = b.first_row; r <= b.last_row; ++r)
+        for (int c = b.first_col; c <= b.last_col; ++c)
+          if (!sheet_.find(r, c)) blanks.emplace_back(r, c);
+    std::sort(blanks.begin(), blanks.end());
+    const Cell blank;
+    const auto& rows = sheet_.rows();
+    std::size_t next_blank = 0;
+    const int last_row = std::max(int(rows.size()), blanks.empty() ? 0 : blanks.back().first);
+    std::size_t cell_count = blanks.size();
+    for (const auto& row : rows) cell_count += row.size();
+    out.cells.reserve(cell_count);
+    for (int r = 1; r <= last_row; ++r) {
+      const std::size_t first = out.cells.size();
+      const std::vector<Cell>* cells = std::size_t(r) <= rows.size() ? &rows[std::size_t(r) - 1] : nullptr;
+      const std::size_t width = cells ? cells->size() : 0;
+      std::size_t c = 0;
+      for (;;) {
+        while (c < width && !(*cells)[c].present) ++c;
+        const bool has_blank = next_blank < blanks.size() && blanks[next_blank].first == r;
+        if (c >= width && !has_blank) break;
+        if (has_blank && (c >= width || blanks[next_blank].second < int(c + 1))) {
+          add_cell(out, r, blanks[next_blank++].second, blank, strings);
+        } else {
+          add_cell(out, r, int(c + 1), (*cells)[c], strings);
+          ++c;
+        }
+      }
+      if (out.cells.size() > first) out.rows.push_back({r, first, out.cells.size()});
+    }
+    return out;
   }
 
  private:
@@ -634,6 +722,50 @@ class SheetWriter {
     }
   }
 
+  // One cell as write_cell has the library keep it: the texts as the C
+  // strings it is given (up to a NUL), an empty text a blank, and its
+  // refusals (a text over its length limit).
+  void add_cell(sheet_xml::SheetCells& out, int row, int col, const Cell& cell, sheet_xml::SharedStrings& strings) {
+    static const std::string default_font = kDefaultFontName;
+    sheet_xml::WrittenCell& written = out.cells.emplace_back();
+    written.col = std::uint32_t(col);
+    const auto style = [&](const std::string& font_name) {
+      return lxw_format_get_xf_index(formats_.cell(sheet_, cell, font_name));
+    };
+    const auto refuse = [&](lxw_error error) { check(error, "writing cell " + rowcol(row, col)); };
+    const auto too_long = [](std::string_view text) {
+      std::size_t characters = 0;
+      for (const char ch : text) characters += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+      return characters > kLibraryMaxCharacters;
+    };
+    const auto text_cell = [&](std::string_view text, std::int32_t format, bool rich) {
+      written.style = format;
+      if (text.empty()) return;  // a blank
+      if (too_long(text)) refuse(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
+      written.kind = sheet_xml::WrittenCell::Kind::text;
+      written.text = strings.add(std::string(text), rich);
+    };
+    if (const double* number = std::get_if<double>(&cell.value)) {
+      written.kind = sheet_xml::WrittenCell::Kind::number;
+      written.number = *number;
+      written.style = style(default_font);
+    } else if (const std::string* text = std::get_if<std::string>(&cell.value); text && !text->empty()) {
+      const std::string_view as_given(text->c_str());
+      if (cell.font_runs.empty()) return text_cell(as_given, style(default_font), false);
+      const auto pieces = font_pieces(*text, cell.font_runs);
+      if (pieces.size() == 1) return text_cell(as_given, style(pieces[0].first), false);
+      std::string runs;
+      for (const auto& [font_name, piece] : pieces) {
+        const std::string_view given(piece.c_str());
+        if (given.empty()) refuse(LXW_ERROR_PARAMETER_VALIDATION);
+        runs += sheet_xml::rich_run(formats_.run_xml(font_name), given);
+      }
+      text_cell(runs, style(default_font), true);
+    } else {
+      written.style = style(default_font);
+    }
+  }
+
   lxw_worksheet* worksheet_ = nullptr;
   FormatCache& formats_;
   const Sheet& sheet_;
@@ -670,36 +802,56 @@ void check_not_open(const fs::path& path) {
                     lock.filename().string() + " is present); close it there and try again");
 }
 
-void Workbook::write_file(const fs::path& file, const std::string& shown) const {
-  // The library's scratch files (each sheet's XML, each text with font
-  // runs) are its own unnamed temporary files: a named scratch folder would
-  // have it make up names with rand() from several threads at once.
-  LxwWorkbook workbook{workbook_new(file.c_str())};
-  if (!workbook.handle) throw Failure(shown + ": the workbook could not be started");
-  // The strings must outlive the close, which writes them.
-  const DocumentProperties& p = properties_;
-  lxw_doc_properties properties{};
-  const auto field = [](const std::string& text) { return text.empty() ? nullptr : const_cast<char*>(text.c_str()); };
-  properties.title = field(p.title);
-  properties.author = field(p.author);
-  properties.company = field(p.company);
-  if (workbook_set_properties(workbook.handle, &properties) != LXW_NO_ERROR)
-    throw Failure(shown + ": the document properties could not be set");
-  FormatCache formats(workbook.handle);
-  for (const Sheet& sheet : sheets_) SheetWriter(workbook.handle, formats, sheet, shown).write();
-  if (const lxw_error error = workbook.close(); error != LXW_NO_ERROR)
-    throw Failure(shown + ": the workbook could not be written: " + lxw_strerror(error));
-}
+namespace {
 
-std::string Workbook::bytes(const std::string& shown) const {
-  // The library writes by file name: a file in memory, named by its link.
+// The package as the library writes it into a file in memory (named by its
+// link): the whole workbook, or (`cells` given) the sheets without their
+// cells, each sheet's cells and the shared strings left in `cells` and
+// `strings` for the writer's own XML.
+std::string library_package(const Workbook& book, const std::string& shown, std::vector<sheet_xml::SheetCells>* cells,
+                            sheet_xml::SharedStrings* strings) {
   const int fd = ::memfd_create("kelvarn-workbook", MFD_CLOEXEC);
   if (fd < 0) throw Failure(shown + ": no file in memory for the workbook: " + std::generic_category().message(errno));
   const struct Close {
     int fd;
     ~Close() { ::close(fd); }
   } close{fd};
-  write_file("/proc/self/fd/" + std::to_string(fd), shown);
+  {
+    // The library's scratch files (each sheet's XML, each text with font
+    // runs) are its own unnamed temporary files: a named scratch folder
+    // would have it make up names with rand() from several threads at once.
+    LxwWorkbook workbook{workbook_new(("/proc/self/fd/" + std::to_string(fd)).c_str())};
+    if (!workbook.handle) throw Failure(shown + ": the workbook could not be started");
+    // The strings must outlive the close, which writes them.
+    const DocumentProperties& p = book.properties();
+    lxw_doc_properties properties{};
+    const auto field = [](const std::string& text) { return text.empty() ? nullptr : const_cast<char*>(text.c_str()); };
+    properties.title = field(p.title);
+    properties.author = field(p.author);
+    properties.company = field(p.company);
+    if (workbook_set_properties(workbook.handle, &properties) != LXW_NO_ERROR)
+      throw Failure(shown + ": the document properties could not be set");
+    FormatCache formats(workbook.handle);
+    lxw_worksheet* first = nullptr;
+    for (const Sheet& sheet : book.sheets()) {
+      SheetWriter writer(workbook.handle, formats, sheet, shown);
+      if (!first) first = writer.worksheet();
+      if (!cells) {
+        writer.write();
+      } else {
+        writer.write_frame();
+        cells->push_back(writer.cells(*strings));
+      }
+    }
+    // The library writes the shared strings' part, and names it in the
+    // package, only when it holds a string: one stands in for them all
+    // (its cell is written over with the sheet's own).
+    if (cells && strings->count() > 0 &&
+        worksheet_write_string(first, 0, 0, "-", nullptr) != LXW_NO_ERROR)
+      throw Failure(shown + ": the workbook could not be started");
+    if (const lxw_error error = workbook.close(); error != LXW_NO_ERROR)
+      throw Failure(shown + ": the workbook could not be written: " + lxw_strerror(error));
+  }
   struct stat status {};
   if (::fstat(fd, &status) != 0) throw Failure(shown + ": the workbook written in memory cannot be read back");
   std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
@@ -711,6 +863,39 @@ std::string Workbook::bytes(const std::string& shown) const {
     done += static_cast<std::size_t>(got);
   }
   return bytes;
+}
+
+}  // namespace
+
+std::string library_workbook_bytes(const Workbook& workbook, const std::string& shown) {
+  return library_package(workbook, shown, nullptr, nullptr);
+}
+
+void Workbook::write_file(const fs::path& file, const std::string& shown) const {
+  const std::string data = bytes(shown);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out.close();
+  if (!out) throw Failure(shown + ": the workbook could not be written");
+}
+
+std::string Workbook::bytes(const std::string& shown) const {
+  std::vector<sheet_xml::SheetCells> cells;
+  sheet_xml::SharedStrings strings;
+  const std::string package = library_package(*this, shown, &cells, &strings);
+  const unsigned threads = sheet_xml::writer_threads();
+  std::vector<std::string> members(cells.size() + 1);
+  std::vector<std::pair<std::string, const std::string*>> replaced;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const std::string name = "xl/worksheets/sheet" + std::to_string(k + 1) + ".xml";
+    members[k] = sheet_xml::sheet_with_cells(sheet_xml::read_member(package, name, shown), cells[k], threads, shown);
+    replaced.emplace_back(name, &members[k]);
+  }
+  if (strings.count() > 0) {
+    members.back() = strings.xml();
+    replaced.emplace_back("xl/sharedStrings.xml", &members.back());
+  }
+  return sheet_xml::replace_members(package, replaced, threads, shown);
 }
 
 void add_workbook(OutputTransaction& outputs, std::shared_ptr<const Workbook> workbook, const fs::path& path) {

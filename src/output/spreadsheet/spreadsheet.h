@@ -9,6 +9,9 @@
 // so every distinct combination of number format, font and borders becomes
 // one cached format, and the cells of a merged block each keep their own
 // borders.
+// The cell data and the shared strings the writer makes itself, as the
+// library would write them, into the package it makes of the rest
+// (sheet_xml.h).
 //
 // Rows and columns count from 1, as on the sheet; a cell range is given by
 // its corners or by an A1 text ("C1:G1").  Numbers keep their double value;
