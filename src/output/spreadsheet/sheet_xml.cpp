@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/failure.h"
+#include "layout/span_pool.h"
 
 namespace kelvarn::output::sheet_xml {
 
@@ -84,7 +85,9 @@ std::string range_text(const CellRange& r) {
 // ---------------------------------------------------------------------------
 // Threads.
 
-unsigned writer_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+// The cores the process may run on (its CPU affinity set, as taskset gives
+// it), at most 8: the pieces are small, more threads win nothing.
+unsigned writer_threads() { return std::clamp(layout::available_cores(), 1u, 8u); }
 
 void parallel_for(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& fn) {
   std::atomic<std::size_t> next{0};
