@@ -12,13 +12,18 @@ DeferredTexts::~DeferredTexts() {
 
 void DeferredTexts::add(OutputTransaction& outputs, std::filesystem::path target,
                         std::function<std::string()> make) {
+  add_pieces(outputs, std::move(target), [make = std::move(make)] { return std::vector<std::string>{make()}; });
+}
+
+void DeferredTexts::add_pieces(OutputTransaction& outputs, std::filesystem::path target,
+                               std::function<std::vector<std::string>()> make) {
   std::fenv_t env;
   std::fegetenv(&env);  // the same rounding as the calling thread
   std::shared_future<Made> made = std::async(std::launch::async, [make = std::move(make), env] {
                                     std::fesetenv(&env);
                                     std::feclearexcept(FE_ALL_EXCEPT);
                                     Made m;
-                                    m.text = make();
+                                    m.pieces = make();
                                     m.flags = std::fetestexcept(FE_ALL_EXCEPT);
                                     return m;
                                   }).share();
@@ -26,7 +31,7 @@ void DeferredTexts::add(OutputTransaction& outputs, std::filesystem::path target
   outputs.add(std::move(target), [made](std::ostream& out) {
     const Made& m = made.get();  // a failure to make the text is thrown here
     if (m.flags != 0) std::feraiseexcept(m.flags);
-    out.write(m.text.data(), static_cast<std::streamsize>(m.text.size()));
+    for (const std::string& piece : m.pieces) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   });
 }
 

@@ -37,6 +37,9 @@ class DeferredTexts {
   // `make` must stay callable, and what it reads unchanged, until the
   // transaction has committed.
   void add(OutputTransaction& outputs, std::filesystem::path target, std::function<std::string()> make);
+  // The same for a text made as pieces, written one after the other.
+  void add_pieces(OutputTransaction& outputs, std::filesystem::path target,
+                  std::function<std::vector<std::string>()> make);
 
   // Runs `rest` (the registration, and the commit); a failure of it gives
   // way to the failure of the first deferred text that failed, once every
@@ -45,7 +48,7 @@ class DeferredTexts {
 
  private:
   struct Made {
-    std::string text;
+    std::vector<std::string> pieces;
     int flags = 0;  // the floating-point flags raised while it was made
   };
   std::vector<std::shared_future<Made>> pending_;

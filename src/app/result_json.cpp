@@ -9,6 +9,7 @@
 #include <functional>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "common/failure.h"
 #include "layout/span_pool.h"
@@ -94,6 +95,15 @@ JsonWriter JsonWriter::inside(std::size_t depth, std::string member) {
   part.first_.assign(depth, true);
   part.member_ = std::move(member);
   return part;
+}
+
+JsonWriter& JsonWriter::splice_into(JsonWriter&& part, std::vector<std::string>& pieces) {
+  const bool wrote = !part.first_.empty() && !part.first_.back();
+  if (wrote && !first_.empty() && !first_.back()) out_ += first_.size() == 1 ? "," : ", ";
+  if (wrote && !first_.empty()) first_.back() = false;
+  if (!out_.empty()) pieces.push_back(std::exchange(out_, std::string()));
+  if (!part.out_.empty()) pieces.push_back(std::move(part.out_));
+  return *this;
 }
 
 JsonWriter& JsonWriter::splice(const JsonWriter& part) {
@@ -525,6 +535,17 @@ void array_pieces(std::vector<Piece>& pieces, const char* name, std::size_t item
 
 std::string result_json(const GirderData& data, const LayoutResult& result, const ResultHeader& header,
                         layout::SpanPool* pool) {
+  const std::vector<std::string> pieces = result_json_pieces(data, result, header, pool);
+  std::size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string whole;
+  whole.reserve(size);
+  for (const std::string& piece : pieces) whole += piece;
+  return whole;
+}
+
+std::vector<std::string> result_json_pieces(const GirderData& data, const LayoutResult& result,
+                                            const ResultHeader& header, layout::SpanPool* pool) {
   const std::size_t spans = data.spans.size();
   // The pieces in the order of the text; the parts are as many as keep the
   // cores busy and each large enough to be worth a thread.
@@ -579,17 +600,17 @@ std::string result_json(const GirderData& data, const LayoutResult& result, cons
     pool->for_each(parts.size(), write_part);
   else
     for (std::size_t n = 0; n < parts.size(); ++n) write_part(n, 0);
-  std::size_t size = 64;
-  for (const JsonWriter& part : written) size += part.str().size();
+  std::vector<std::string> text;
+  text.reserve(2 * pieces.size() + 1);
   JsonWriter json;
-  json.reserve(size);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     if (pieces[k].depth == 0)
       pieces[k].write(json);
     else
-      json.splice(written[k]);
+      json.splice_into(std::move(written[k]), text);
   }
-  return json.take();
+  text.push_back(json.take());
+  return text;
 }
 
 }  // namespace kelvarn::app

@@ -59,6 +59,9 @@ class JsonWriter {
   // A part written `inside` the containers open here, appended after what
   // is written (its containers balanced).
   JsonWriter& splice(const JsonWriter& part);
+  // The same, the text so far and the part's moved to the end of `pieces`
+  // instead of copied: the whole is the pieces in order and what follows.
+  JsonWriter& splice_into(JsonWriter&& part, std::vector<std::string>& pieces);
 
   // The whole text.
   const std::string& str() const { return out_; }
@@ -142,6 +145,10 @@ struct ResultHeader {
 // With a pool, its parts are written on the pool's threads: the same bytes.
 std::string result_json(const stationing::GirderData& data, const layout::LayoutResult& result,
                         const ResultHeader& header = {}, layout::SpanPool* pool = nullptr);
+// The same text as pieces, to be written one after the other (the whole is
+// never copied into one string).
+std::vector<std::string> result_json_pieces(const stationing::GirderData& data, const layout::LayoutResult& result,
+                                            const ResultHeader& header = {}, layout::SpanPool* pool = nullptr);
 
 // The parts of the result beyond the keys of the first format, each written
 // as members of the outermost object.

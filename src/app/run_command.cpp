@@ -558,7 +558,8 @@ int run_bridge(const BridgeRun& run) {
     // registered before it, as a run making each output in turn would meet.
     deferred.settle([&] {
       if (!run.json.empty())
-        deferred.add(outputs, run.json, [&] { return result_json(state->girders, state->layout, header, state->pool.get()); });
+        deferred.add_pieces(outputs, run.json,
+                            [&] { return result_json_pieces(state->girders, state->layout, header, state->pool.get()); });
       if (!run.out_dir.empty()) {
         for (const OutputKind kind : kOutputs)
           add_output(outputs, kind, *state, plan, std::filesystem::path(run.out_dir) / output_file_name(kind),
