@@ -325,7 +325,8 @@ TEST(OutputTransaction, AFailedRenameNamesTheFilesReplaced) {
 
 TEST(OutputTransaction, ALongNameStillGetsATemporaryBesideIt) {
   const Folder folder;
-  const std::string name = std::string(250, 'g') + ".dxf";
+  std::string name(250, 'g');
+  name += ".dxf";
   OutputTransaction outputs;
   outputs.add_text(folder / name, "drawing");
   outputs.commit();

@@ -151,7 +151,9 @@ TEST(Decoding, FilesThatCannotBeRead) {
 }
 
 TEST(Decoding, ExampleFileFromDisk) {
-  const TextFile file = read_text_file(std::string(KELVARN_SOURCE_DIR) + "/examples/mainline.jdx");
+  std::string path = KELVARN_SOURCE_DIR;
+  path += "/examples/mainline.jdx";
+  const TextFile file = read_text_file(path);
   ASSERT_GE(file.lines.size(), 3u);
   EXPECT_EQ(file.lines[0], "Bridge route");
   EXPECT_EQ(file.lines[2], "JD0");
