@@ -3,9 +3,7 @@
 #include <QtGlobal>
 #include <xlsxwriter.h>
 
-#if defined(KELVARN_WITH_PUGIXML)
 #include <pugixml.hpp>
-#endif
 
 #include <cstring>
 
@@ -16,11 +14,10 @@ std::string version_report() {
   report += "Qt " QT_VERSION_STR;
   if (std::strcmp(qVersion(), QT_VERSION_STR) != 0) report += std::string(" (running on ") + qVersion() + ")";
   report += "\nlibxlsxwriter " LXW_VERSION "\n";
-#if defined(KELVARN_WITH_PUGIXML)
-  // PUGIXML_VERSION is major * 1000 + minor * 10 (1130 for 1.13).
+  // The LandXML reader's parser, always linked.  PUGIXML_VERSION is
+  // major * 1000 + minor * 10 (1130 for 1.13).
   report += "pugixml " + std::to_string(PUGIXML_VERSION / 1000) + '.' +
             std::to_string(PUGIXML_VERSION % 1000 / 10) + '\n';
-#endif
   return report;
 }
 

@@ -1,6 +1,7 @@
 // The program outside its build tree: the demo from a lone copy of the
 // binary, the help manual found from the program's folder, the version.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <QtGlobal>
 #include <xlsxwriter.h>
@@ -156,11 +157,12 @@ TEST(HelpFolder, TheEnglishManualHasNoChineseAndEveryFigure) {
 TEST(Version, ProgramAndLibraryVersions) {
   const Sandbox sandbox;
   const std::string expected =
-      std::string("kelvarn ") + KELVARN_VERSION + "\nQt " QT_VERSION_STR "\nlibxlsxwriter " LXW_VERSION "\n";
+      std::string("kelvarn ") + KELVARN_VERSION + "\nQt " QT_VERSION_STR "\nlibxlsxwriter " LXW_VERSION "\n" +
+      "pugixml " + std::to_string(PUGIXML_VERSION / 1000) + "." + std::to_string(PUGIXML_VERSION % 1000 / 10) + "\n";
   for (const char* option : {"--version", "-V"}) {
     const Outcome version = sandbox.kelvarn({option});
     EXPECT_EQ(version.status, 0) << option;
-    EXPECT_EQ(version.out.substr(0, expected.size()), expected) << option;
+    EXPECT_EQ(version.out, expected) << option;
     EXPECT_EQ(version.err, "") << option;
   }
 }
