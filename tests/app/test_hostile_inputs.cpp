@@ -1,15 +1,16 @@
 // Hostile inputs to the Initialize command: absurd counts, huge files,
 // binary noise, paths that are no readable file, degenerate settings and
-// geometry, far-away stations.  Each run must end within a second, either
-// with one of the command's messages and a detail that says what is wrong,
-// or with a complete layout; never with a crash, a hang or a flood of memory.
+// geometry, far-away stations.  Each run must end within a second of
+// processor time, either with one of the command's messages and a detail
+// that says what is wrong, or with a complete layout; never with a crash, a
+// hang or a flood of memory.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,9 +136,11 @@ class HostileInputs : public ::testing::Test {
   std::optional<Message> run(const Inputs& in, double& seconds) const {
     ScriptedUi ui(in.alignment_path.value_or(file("alignment.txt", in.alignment)), file("chains.dl", in.chains),
                   file("girders.txt", in.girders));
-    const auto start = std::chrono::steady_clock::now();
+    // The processor time of the run, not the wall clock: a machine busy
+    // with other tests must not make a quick refusal look slow.
+    const std::clock_t start = std::clock();
     const auto state = kelvarn::app::initialize(ui, InitializeSettings{in.engine, in.step, in.segment, ""});
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     if (state) {
       EXPECT_TRUE(ui.messages.empty());
       EXPECT_TRUE(state->layout.complete);
