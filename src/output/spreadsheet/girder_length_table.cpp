@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/number_text.h"
 #include "output/spreadsheet/spreadsheet.h"
 #include "output/spreadsheet/table_input.h"
 
@@ -65,7 +66,16 @@ void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   sheet.set_column_width(1, 10);
   // The English row label "Length L(m)" is wider than "梁长L(m)".
   sheet.set_column_width(2, language == TableLanguage::en ? 12 : 8);
-  for (int c = 3; c <= t + 2; ++c) sheet.set_column_width(c, 7);
+  // The girder columns are 7 wide, which holds a "0.000" text of six
+  // characters ("76.755"); a column with a longer one (an angle of 100° or
+  // more, a negative value) is widened to hold it, or the table would show
+  // ### there.
+  std::vector<double> widths(static_cast<std::size_t>(t) + 3, 7);
+  const auto number = [&](int row, int col, double value) {
+    sheet.set_number(row, col, value);
+    double& width = widths[static_cast<std::size_t>(col)];
+    width = std::max(width, static_cast<double>(fixed_text(value, 3).size() + 1));
+  };
   sheet.merge(cell_range("A1:A2"));
   sheet.merge(cell_range("B1:B2"));
   sheet.set_text(1, 1, kSpanHead.in(language));
@@ -77,6 +87,7 @@ void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
   for (int j = 1; j <= nl; ++j) sheet.set_text(2, 2 + j, girder_label('L', j));
   for (int j = 1; j <= nr; ++j) sheet.set_text(2, nl + 2 + j, girder_label('R', j));
   if (spans == 0) {
+    for (int c = 3; c <= t + 2; ++c) sheet.set_column_width(c, 7);
     sheet.set_page_setup(page_setup({}, bridge, language));
     sheet.frame(cell_range(1, 1, last_row, std::max(t + 2, 2)));
     return;
@@ -103,12 +114,13 @@ void jx_table(Sheet& sheet, const stationing::GirderData& data, const layout::La
       const char* what = deck == Deck::left ? "girder_length_l" : "girder_length_r";
       for (int j = 1; j <= result.girders_of(deck); ++j) {
         const layout::GirderLayout& g = girder_of(layout, what, i, j);
-        sheet.set_number(r, first_col + j, g.angle_start);
-        sheet.set_number(r + 1, first_col + j, g.angle_end);
-        sheet.set_number(r + 2, first_col + j, g.length);
+        number(r, first_col + j, g.angle_start);
+        number(r + 1, first_col + j, g.angle_end);
+        number(r + 2, first_col + j, g.length);
       }
     }
   }
+  for (int c = 3; c <= t + 2; ++c) sheet.set_column_width(c, widths[static_cast<std::size_t>(c)]);
   sheet.frame(cell_range(1, 1, last_row, std::max(t + 2, 2)));
 }
 

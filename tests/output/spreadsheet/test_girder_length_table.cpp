@@ -214,6 +214,26 @@ TEST(GirderLengthTable, WorkbookHoldsTheTableOfEachLayout) {
   }
 }
 
+// A column whose "0.000" texts outgrow the 7 characters of the table (an
+// angle of 100° or more, a negative value) is widened to hold them, so that
+// the printed table shows no ###; the others keep their width.
+TEST(GirderLengthTable, AColumnWidensForAnAngleOf100DegreesOrANegativeValue) {
+  Bridge b = bridge("JX", 3, 2, {"ZY", "ZY"});
+  b.result.spans[1].decks[0]->girders[1].angle_start = 105.776;  // column D: "105.776"
+  b.result.spans[1].decks[1]->girders[0].angle_end = -12.5;      // column F: "-12.500"
+  b.result.spans[0].decks[1]->girders[1].angle_end = 1000.25;    // column G: "1000.250"
+  const TempFolder folder;
+  const auto path = folder / "girder-lengths.xlsx";
+  girder_length_table(b.data, b.result, path);
+  ExpectedTable e = jx_table(b, {3, 6});
+  for (auto& [column, width] : e.widths) {
+    if (column == 4 || column == 6) width = 8;
+    if (column == 7) width = 9;
+  }
+  const auto outcome = kelvarn::test::check_workbook(path, e);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+}
+
 TEST(GirderLengthTable, IncompleteLayoutIsNeverWritten) {
   Bridge b = bridge("JX", 3, 2, {"ZY"});
   b.result.complete = false;
