@@ -17,12 +17,15 @@
 
 #include "support/program_run.h"
 #include "support/fifo_reader.h"
+#include "support/folder_listing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using kelvarn::testing::lines_of;
+using kelvarn::testing::mode_of;
+using kelvarn::testing::names_in;
 using kelvarn::testing::Outcome;
 using kelvarn::testing::Sandbox;
 using kelvarn::testing::slurp;
@@ -41,19 +44,6 @@ std::vector<std::string> bridge(std::vector<std::string> outputs) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Every name below the folder, dot files (temporaries) included.
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    names.insert(entry.path().lexically_relative(folder).string());
-  return names;
-}
-
-mode_t mode_of(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
 
 // The program with its standard output redirected by the shell ("> /dev/full", ">&-").
 Outcome kelvarn_with_stdout(const Sandbox& sandbox, const std::string& redirection,

@@ -3,6 +3,7 @@
 // in a temporary folder of the test's own; streams are FIFOs there.
 #include "common/output_transaction.h"
 #include "support/fifo_reader.h"
+#include "support/folder_listing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +26,8 @@ namespace kelvarn {
 namespace {
 
 namespace fs = std::filesystem;
+using kelvarn::testing::mode_of;
+using kelvarn::testing::names_in;
 
 class Folder {
  public:
@@ -50,20 +53,6 @@ std::string slurp(const fs::path& path) {
 
 void spit(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// Every name below the folder, relative to it (temporaries included: they
-// are dot files).
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    names.insert(entry.path().lexically_relative(folder).string());
-  return names;
-}
-
-mode_t mode_of(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
 
 // The detail of the OutputFailure that commit() throws, and the files it
 // says were replaced.
