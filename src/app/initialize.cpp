@@ -155,12 +155,8 @@ std::unique_ptr<ProgramState> run_stages(InitializeUi& ui, const InitializeSetti
   state->girders = stationing::read_girder_data(girder_file, state->chains(), settings.segment_text, &state->warnings);
   stationing::warn_spans_off_route(state->girders, state->girder_file, state->route().start_station(),
                                    state->route().end_station(), state->chains(), state->warnings);
-  // No more threads than there are pier lines to cross, nor than a machine
-  // runs usefully.
-  constexpr std::size_t kThreadsAtMost = 1024;
-  const std::size_t jobs = settings.jobs != 0 ? settings.jobs : layout::available_cores();
-  const std::size_t work = std::max<std::size_t>(state->girders.spans.size(), 1) * 2;
-  state->pool = std::make_shared<layout::SpanPool>(static_cast<unsigned>(std::min({jobs, work, kThreadsAtMost})));
+  state->pool = std::make_shared<layout::SpanPool>(
+      layout::layout_threads(state->girders, settings.jobs != 0 ? settings.jobs : layout::available_cores()));
   state->layout =
       layout::compute_layout(state->girders, state->route(), state->step_len,
                              [&](const layout::LayoutProgress& event) { forward_progress(ui, event, done); },

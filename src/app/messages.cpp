@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <atomic>
 #include <charconv>
 #include <climits>
@@ -1037,6 +1038,13 @@ std::string progress_caption(const layout::LayoutProgress& event) {
 
 namespace {
 
+// The entry of a stable key, if the catalogue has one.
+std::optional<MessageId> entry_of_key(std::string_view key) {
+  for (const CatalogueEntry& e : kCatalogue)
+    if (key == e.source.key) return e.id;
+  return std::nullopt;
+}
+
 // A field of a warning's place in the language: the readers name their
 // fields in English, the catalogue's field entries say them in Chinese.
 std::string field_text(const std::string& field, Language language) {
@@ -1056,10 +1064,8 @@ std::string field_text(const std::string& field, Language language) {
 
 std::string warning_text(const Warning& warning, Language language) {
   const std::string key = std::string("warning_") + warning_name(warning.code);
-  MessageId id = MessageId::entry_count_;
-  for (const CatalogueEntry& e : kCatalogue)
-    if (key == e.source.key) id = e.id;
-  if (id == MessageId::entry_count_) return key;  // a code without its entry: the tests catch it
+  const std::optional<MessageId> id = entry_of_key(key);
+  if (!id) return key;  // a code without its entry: the tests catch it
   std::string place;
   if (warning.where.line > 0) {
     const std::string line = std::to_string(warning.where.line);
@@ -1071,17 +1077,16 @@ std::string warning_text(const Warning& warning, Language language) {
   } else if (!warning.where.file.empty()) {
     place = text(MessageId::warning_place_file, {warning.where.file}, language);
   }
-  std::string said = text(id, warning.args, language);
+  std::string said = text(*id, warning.args, language);
   // A LandXML remark with its form and values: worded by its own entry in
   // Chinese; in English the reader's own text stays (the JSON's).
   if (language == Language::zh && warning.code == WarningCode::landxml && warning.args.size() >= 3) {
     std::string form = "landxml_" + warning.args[2];
     std::replace(form.begin(), form.end(), '-', '_');
-    for (const CatalogueEntry& e : kCatalogue)
-      if (form == e.source.key) {
-        const std::vector<std::string> values(warning.args.begin() + 3, warning.args.end());
-        said = text(MessageId::warning_landxml, {warning.args[0], text(e.id, values, language)}, language);
-      }
+    if (const std::optional<MessageId> remark = entry_of_key(form)) {
+      const std::vector<std::string> values(warning.args.begin() + 3, warning.args.end());
+      said = text(MessageId::warning_landxml, {warning.args[0], text(*remark, values, language)}, language);
+    }
   }
   return place.empty() ? said : text(MessageId::warning_with_place, {place, said}, language);
 }

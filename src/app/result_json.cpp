@@ -98,21 +98,13 @@ JsonWriter JsonWriter::inside(std::size_t depth, std::string member) {
 }
 
 JsonWriter& JsonWriter::splice_into(JsonWriter&& part, std::vector<std::string>& pieces) {
+  // Written at this level: the part's first value or member needs the
+  // separator of a later one when something came before it here.
   const bool wrote = !part.first_.empty() && !part.first_.back();
   if (wrote && !first_.empty() && !first_.back()) out_ += first_.size() == 1 ? "," : ", ";
   if (wrote && !first_.empty()) first_.back() = false;
   if (!out_.empty()) pieces.push_back(std::exchange(out_, std::string()));
   if (!part.out_.empty()) pieces.push_back(std::move(part.out_));
-  return *this;
-}
-
-JsonWriter& JsonWriter::splice(const JsonWriter& part) {
-  // Written at this level: the part's first value or member needs the
-  // separator of a later one when something came before it here.
-  const bool wrote = !part.first_.empty() && !part.first_.back();
-  if (wrote && !first_.empty() && !first_.back()) out_ += first_.size() == 1 ? "," : ", ";
-  out_ += part.out_;
-  if (wrote && !first_.empty()) first_.back() = false;
   return *this;
 }
 

@@ -34,9 +34,9 @@ namespace kelvarn::app {
 // their own, everything inside them on one line.
 //
 // Large texts are written in parts side by side: a part is a writer made
-// `inside` the containers open where its text goes, and `splice` appends it
-// in order, with the separator its place needs; the bytes are those of one
-// writer writing everything in turn.
+// `inside` the containers open where its text goes, and `splice_into` puts
+// it in order, with the separator its place needs; the bytes are those of
+// one writer writing everything in turn.
 class JsonWriter {
  public:
   JsonWriter() = default;
@@ -56,11 +56,10 @@ class JsonWriter {
   JsonWriter& integer(long long value);
   JsonWriter& text(std::string_view value);
   JsonWriter& boolean(bool value);
-  // A part written `inside` the containers open here, appended after what
-  // is written (its containers balanced).
-  JsonWriter& splice(const JsonWriter& part);
-  // The same, the text so far and the part's moved to the end of `pieces`
-  // instead of copied: the whole is the pieces in order and what follows.
+  // A part written `inside` the containers open here (its containers
+  // balanced) put after what is written: the text so far and the part's are
+  // moved to the end of `pieces`, never copied; the whole text is the pieces
+  // in order and what this writer holds after them.
   JsonWriter& splice_into(JsonWriter&& part, std::vector<std::string>& pieces);
 
   // The whole text.

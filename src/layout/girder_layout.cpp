@@ -448,12 +448,16 @@ void cantilever_grid(const GirderData& data, const Route& route, double step_len
 
 LayoutResult compute_layout(const GirderData& data, const Route& route, double step_len,
                             const LayoutProgressSink& progress, unsigned jobs) {
+  SpanPool pool(layout_threads(data, jobs));
+  return compute_layout(data, route, step_len, progress, pool);
+}
+
+unsigned layout_threads(const GirderData& data, unsigned jobs) {
   // No more threads than there are pier lines to cross, nor than a machine
   // runs usefully.
   constexpr std::size_t kThreadsAtMost = 1024;
   const std::size_t work = std::max<std::size_t>(data.spans.size(), 1) * 2;
-  SpanPool pool(static_cast<unsigned>(std::min({static_cast<std::size_t>(jobs), work, kThreadsAtMost})));
-  return compute_layout(data, route, step_len, progress, pool);
+  return static_cast<unsigned>(std::min({static_cast<std::size_t>(jobs), work, kThreadsAtMost}));
 }
 
 LayoutResult compute_layout(const GirderData& data, const Route& route, double step_len,

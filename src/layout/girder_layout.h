@@ -55,5 +55,8 @@ LayoutResult compute_layout(const stationing::GirderData& data, const alignment:
 // The same on the threads of a pool the caller keeps for its run.
 LayoutResult compute_layout(const stationing::GirderData& data, const alignment::Route& route, double step_len,
                             const LayoutProgressSink& progress, SpanPool& pool);
+// The threads worth a pool for laying out the bridge with `jobs` asked for:
+// no more than two a span, nor than a machine runs usefully.
+unsigned layout_threads(const stationing::GirderData& data, unsigned jobs);
 
 }  // namespace kelvarn::layout

@@ -53,20 +53,25 @@ TEST(JsonWriter, PartsSplicedInOrderGiveTheTextOfOneWriter) {
     EXPECT_EQ(one.str(), expected_text(rows)) << rows << " rows";
 
     for (std::size_t per_part : {1u, 3u, 64u}) {
+      std::vector<std::string> pieces;
       JsonWriter json;
       json.begin_object();
       JsonWriter head = JsonWriter::inside(1, "name");
       head.key("name").text("\xc3\xa9\"");
-      json.splice(JsonWriter::inside(1, "")).splice(head).key("grid").begin_array();
+      json.splice_into(JsonWriter::inside(1, ""), pieces).splice_into(std::move(head), pieces);
+      json.key("grid").begin_array();
       for (std::size_t first = 0; first < rows; first += per_part) {
         JsonWriter part = JsonWriter::inside(2, "grid");
         for (std::size_t i = first; i < std::min(rows, first + per_part); ++i) row(part, i);
-        json.splice(part).splice(JsonWriter::inside(2, "grid"));
+        json.splice_into(std::move(part), pieces).splice_into(JsonWriter::inside(2, "grid"), pieces);
       }
       JsonWriter done = JsonWriter::inside(1, "done");
       done.key("done").boolean(true);
-      json.end_array().splice(done).end_object();
-      EXPECT_EQ(json.str(), one.str()) << rows << " rows, " << per_part << " a part";
+      json.end_array().splice_into(std::move(done), pieces).end_object();
+      std::string whole;
+      for (const std::string& piece : pieces) whole += piece;
+      whole += json.str();
+      EXPECT_EQ(whole, one.str()) << rows << " rows, " << per_part << " a part";
     }
   }
 }
