@@ -3,13 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "common/failure.h"
 #include "layout/span_pool.h"
@@ -89,33 +84,11 @@ std::string range_text(const CellRange& r) {
 // it), at most 8: the pieces are small, more threads win nothing.
 unsigned writer_threads() { return std::clamp(layout::available_cores(), 1u, 8u); }
 
+// fn(0) .. fn(n - 1) on the threads of a span pool: the failure is the one
+// of the lowest index, as one thread would have met it.
 void parallel_for(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& fn) {
-  std::atomic<std::size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failure_mutex;
-  const auto work = [&] {
-    for (std::size_t k; (k = next.fetch_add(1)) < n;) {
-      try {
-        fn(k);
-      } catch (...) {
-        const std::lock_guard lock(failure_mutex);
-        if (!failure) failure = std::current_exception();
-        next = n;
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  const std::size_t wanted = std::min<std::size_t>(threads, n);
-  for (std::size_t t = 1; t < wanted; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the ones started and this one do it all
-    }
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
-  if (failure) std::rethrow_exception(failure);
+  layout::SpanPool pool(static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, n))));
+  pool.for_each(n, [&](std::size_t k, unsigned) { fn(k); });
 }
 
 // ---------------------------------------------------------------------------
